@@ -5,32 +5,33 @@
 // While the list is the search's own (1, 1 and the odd primes found so far), the rule reduces to
 // "n is 1 or an odd prime", answered from a segmented sieve. Once anything else has changed the
 // list (a search nested in this one), it counts exactly: it factors n and looks each divisor up
-// among the list's values. It reads the list and never changes it.
+// among the store's values. It reads the store and never changes it; noticing that someone else
+// changed the store is the search's job (it compares the store's change count across a yield).
 
-#include <QtGlobal>
+#include <cstdint>
 #include <vector>
 
-class ListBox;
+class PrimeStore;
 
 class CandidateJudge {
   public:
-    explicit CandidateJudge(const ListBox& list) : m_list(list) {}
+    explicit CandidateJudge(const PrimeStore& list) : m_list(list) {}
 
-    bool shouldAppend(quint64 n);
+    bool shouldAppend(uint64_t n);
     // Someone else changed the list: count exactly from now on.
     void listChangedElsewhere() { m_trusted = false; }
     bool trusted() const { return m_trusted; }
 
     // Exact count of the items that divide n, stopping once it reaches `enough`.
-    qint64 countDivisorsInList(quint64 n, qint64 enough = 3);
+    int64_t countDivisorsInList(uint64_t n, int64_t enough = 3);
 
-    bool isPrime(quint64 n); // for odd n up to 2^32 (segmented sieve)
+    bool isPrime(uint64_t n); // for odd n up to 2^32 (segmented sieve)
 
   private:
-    void sieveSegmentFor(quint64 n);
+    void sieveSegmentFor(uint64_t n);
 
-    const ListBox& m_list;
+    const PrimeStore& m_list;
     bool m_trusted = true;
-    quint64 m_segLo = 1, m_segHi = 1; // odd numbers in [lo, hi) are sieved
-    std::vector<quint8> m_composite;  // index (n - lo) / 2
+    uint64_t m_segLo = 1, m_segHi = 1; // odd numbers in [lo, hi) are sieved
+    std::vector<uint8_t> m_composite;  // index (n - lo) / 2
 };
