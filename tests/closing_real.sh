@@ -14,11 +14,12 @@ done
 RANDOM=20031207
 . "$(dirname "$0")/support/private_x.sh"
 start_private_x 300
-trap 'kill $private_x_pids 2>/dev/null; wait 2>/dev/null' EXIT
 sleep 0.5
 
 failures=0
 passed=0
+log=$(mktemp)
+trap 'kill $private_x_pids 2>/dev/null; wait 2>/dev/null; rm -f "$log"' EXIT
 menu=22 # the menu bar's height in pixels, near enough to aim at the controls below it
 
 # windows PID: how many visible windows the program has.
@@ -29,7 +30,8 @@ at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 scenario() { # NAME NESTED(0/1/2)
     local name=$1 nested=$2
-    "$prog" >/dev/null 2>&1 &
+    # What the program says (a sanitizer's report above all) is shown when its scenario fails.
+    "$prog" >"$log" 2>&1 &
     local pid=$!
     local wid=""
     for _ in $(seq 100); do
@@ -38,7 +40,8 @@ scenario() { # NAME NESTED(0/1/2)
         sleep 0.1
     done
     if [ -z "$wid" ]; then
-        echo "FAIL $name: no window"; failures=$((failures + 1)); kill "$pid" 2>/dev/null; return
+        echo "FAIL $name: no window; the program said:"; cat "$log"
+        failures=$((failures + 1)); kill "$pid" 2>/dev/null; return
     fi
     xdotool windowactivate --sync "$wid" 2>/dev/null
     # The limit: the largest accepted, so the search is still running when the window closes.
@@ -75,7 +78,8 @@ scenario() { # NAME NESTED(0/1/2)
         kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
         failures=$((failures + 1))
     elif [ "$status" -ne 0 ]; then
-        echo "FAIL $name: exit status $status"; failures=$((failures + 1))
+        echo "FAIL $name: exit status $status; the program said:"; cat "$log"
+        failures=$((failures + 1))
     else
         echo "PASS $name"; passed=$((passed + 1))
     fi

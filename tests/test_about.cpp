@@ -460,7 +460,7 @@ class TestAbout : public QObject {
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(dlg.Label2, Qt::LeftButton);
-        QTRY_COMPARE(opener.recorded(), opener.program() + " http://quorvaldi.example/\n");
+        QTRY_COMPARE(opener.recorded(), opener.program() + " https://quorvaldi.example/\n");
         QVERIFY(answers.shown().empty());
         QVERIFY(dlg.isVisible());
         dlg.close();

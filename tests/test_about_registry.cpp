@@ -378,9 +378,9 @@ class TestAboutRegistry : public QObject {
     void shellHandsWebAddressesToTheOpener() {
         QFETCH(QString, shell);
         const ScopedLauncher opener;
-        QVERIFY(launcher::Shell(shell + " http://quorvaldi.example/", 2).ok());
+        QVERIFY(launcher::Shell(shell + " https://quorvaldi.example/", 2).ok());
         QTRY_VERIFY(opener.recorded().endsWith('\n'));
-        QCOMPARE(opener.recorded(), opener.program() + " http://quorvaldi.example/\n");
+        QCOMPARE(opener.recorded(), opener.program() + " https://quorvaldi.example/\n");
     }
 
     void shellFailsWhenNothingCanStart_data() {

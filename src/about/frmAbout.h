@@ -54,7 +54,7 @@ class frmAbout : public QDialog {
     QLabel* Label4;
     QWidget* Line1[2];
 
-    static inline const QString kHomePage = QStringLiteral("http://quorvaldi.example/");
+    static inline const QString kHomePage = QStringLiteral("https://quorvaldi.example/");
     static inline const QString kSysInfoUnavailable =
         QStringLiteral("La información del sistema no está disponible en este momento");
     static inline const QString kHomePageFailed =
