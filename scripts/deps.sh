@@ -19,8 +19,8 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The tests also run the real program on a private X server with a window manager, and through
 # a private accessibility bus as a screen reader would (session bus, bus launcher, the Python
 # client); they read the limit under a decimal-comma locale and match registry names under a
-# Turkish one, compiled from the locales package if need be; the benchmark compares some cases with primesieve (it installs nothing
-# itself).
+# Turkish one, compiled from the locales package if need be; the benchmark compares some cases
+# with primesieve (it installs nothing itself).
 TEST_PACKAGES=(xvfb xauth openbox xdotool dbus-daemon at-spi2-core python3-pyatspi locales
     primesieve-bin)
 # The Debian package: build (dpkg-shlibdeps, file, rsvg-convert for the PNG icons) and checks.
