@@ -402,8 +402,11 @@ class TestAboutRegistry : public QObject {
             << QStringList{"-x", "a b"};
         QTest::newRow("backslashes and a blank")
             << d + "\\my tools\\run.sh /all" << d + "\\my tools\\run.sh" << QStringList{"/all"};
-        QTest::newRow("shortest prefix that is a program")
-            << d + "/two words/run.sh" << d + "/two" << QStringList{"words/run.sh"};
+        // "two" is a program too, planted at a shorter path: it never wins.
+        QTest::newRow("whole line that is a program")
+            << d + "/two words/run.sh" << d + "/two words/run.sh" << QStringList();
+        QTest::newRow("longest prefix that is a program")
+            << d + "/two words/run.sh a" << d + "/two words/run.sh" << QStringList{"a"};
         QTest::newRow("prefix that is no executable passed over")
             << d + "/plain x/run.sh a" << d + "/plain x/run.sh" << QStringList{"a"};
         QTest::newRow("no prefix is a program: the whole line")
