@@ -171,13 +171,17 @@ class TestAboutRegistry : public QObject {
     }
 
     void parserImpliesParentKeysOnly() {
-        const RegHive hive = RegHive::parse("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n");
+        const RegHive hive =
+            RegHive::parse("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n[HKLM\\X\\Y Z!]\n");
         QVERIFY(hive.hasKey(""));
         QVERIFY(hive.hasKey("a\\b"));
         QVERIFY(hive.hasKey("A\\B\\C"));
         QVERIFY(!hive.hasKey("A\\B\\C\\D"));
         QVERIFY(!hive.hasKey("A\\\\B"));
         QVERIFY(!hive.hasKey("B"));
+        QVERIFY(hive.hasKey("x"));
+        QVERIFY(!hive.hasKey("X\\Y")); // a name that only begins another one's
+        QVERIFY(!hive.hasKey("X\\Y Z"));
     }
 
     // Every prefix and many damaged copies of a hive parse without a crash, and a damaged
