@@ -16,6 +16,8 @@
 #include "MessageBox.h"
 #include "PrimeStore.h"
 #include "Reference.h"
+#include "Registry.h"
+#include "frmAbout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -528,6 +530,45 @@ Result save1e8() {
     return r;
 }
 
+// "Info. del sistema..." over a 4 MiB hive of 3,986 keys 511 levels deep, none of them the
+// tool's: each press reads and parses the whole file twice (both locations) before its box.
+Result sysInfoDeepHive() {
+    Result r("sysinfo-deep-hive");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("system.reg");
+    QByteArray text = "REGEDIT4\r\n";
+    const QByteArray tail = QByteArray("\\a").repeated(510);
+    int sections = 0;
+    while (text.size() < qsizetype(registry::kMaxHiveFileBytes) - 2048)
+        text += "[HKEY_LOCAL_MACHINE\\k" + QByteArray::number(sections++) + tail +
+                "]\r\n\"v\"=\"x\"\r\n";
+    r.items = sections;
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    file.close();
+    registry::setHivePath(path);
+    bool ok = written;
+    MessageBox::setTesting(true);
+    MessageBox::setHandler([&](const MessageBox::Shown& box) {
+        ok = ok && box.prompt == frmAbout::kSysInfoUnavailable;
+        return int(MessageBox::Ok);
+    });
+    frmAbout about;
+    for (int i = 0; i < 5; ++i) {
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+        about.StartSysInfo();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+        r.cpuRuns.push_back(double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9);
+    }
+    r.runs = r.cpuRuns;
+    ok = ok && MessageBox::shown().size() == 5;
+    registry::setHivePath(QString());
+    r.goal = "a press <= 0.5 s of CPU time, peak RSS <= 16 x the file";
+    r.meets = ok && median(r.cpuRuns) <= 0.5 && peakRssMb() * (1 << 20) <= 16.0 * text.size();
+    return r;
+}
+
 // The list store alone: the search's list up to the limit (1, 1 and the odd primes) appended to
 // it. The time is the appending only; the primes come from a sieve of segments beforehand.
 Result storeCase(const std::string& name, quint32 limit, long long expectedItems) {
@@ -696,6 +737,7 @@ const std::vector<std::string> kDefaultCases = {"search-3000",
                                                 "save-1e8",
                                                 "store-1e8",
                                                 "list-save-1e9",
+                                                "sysinfo-deep-hive",
                                                 "startup"};
 
 int runCase(const std::string& name, const char* self) {
@@ -732,6 +774,8 @@ int runCase(const std::string& name, const char* self) {
         r = storeCase(name, 100000000, 5761456);
     else if (name == "store-max")
         r = storeCase(name, 4294967295u, 203280222);
+    else if (name == "sysinfo-deep-hive")
+        r = sysInfoDeepHive();
     else if (name == "startup")
         r = startup(self);
     if (!r) {

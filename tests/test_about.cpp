@@ -59,6 +59,11 @@ class TestAbout : public QObject {
         QVERIFY(d.mkpath("my tools"));
         QVERIFY(files::writeRecorder(m_blankTool1, m_marker));
         QVERIFY(files::writeRecorder(m_blankDir2 + "/MSINFO32.EXE", m_marker));
+        // A program planted at the folder's first word, which would take the rest as arguments.
+        QFile planted(m_dir.filePath("my"));
+        QVERIFY(files::writeFile(planted.fileName(), "#!/bin/sh\necho \"planted: $*\" >> '" +
+                                                         QFile::encodeName(m_marker) + "'\n"));
+        QVERIFY(planted.setPermissions(planted.permissions() | QFileDevice::ExeOwner));
         m_emptyDir = m_dir.filePath("empty");
         QVERIFY(d.mkpath("empty"));
         m_folderDir = m_dir.filePath("folder");

@@ -6,12 +6,19 @@
 #include "RegHive.h"
 #include "SystemSeams.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <random>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace registry;
 using files::readAll;
@@ -164,13 +171,17 @@ class TestAboutRegistry : public QObject {
     }
 
     void parserImpliesParentKeysOnly() {
-        const RegHive hive = RegHive::parse("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n");
+        const RegHive hive =
+            RegHive::parse("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n[HKLM\\X\\Y Z!]\n");
         QVERIFY(hive.hasKey(""));
         QVERIFY(hive.hasKey("a\\b"));
         QVERIFY(hive.hasKey("A\\B\\C"));
         QVERIFY(!hive.hasKey("A\\B\\C\\D"));
         QVERIFY(!hive.hasKey("A\\\\B"));
         QVERIFY(!hive.hasKey("B"));
+        QVERIFY(hive.hasKey("x"));
+        QVERIFY(!hive.hasKey("X\\Y")); // a name that only begins another one's
+        QVERIFY(!hive.hasKey("X\\Y Z"));
     }
 
     // Every prefix and many damaged copies of a hive parse without a crash, and a damaged
@@ -194,6 +205,74 @@ class TestAboutRegistry : public QObject {
             keysSeen += hive.hasKey("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
         }
         QVERIFY(keysSeen > 0); // the damage does not hide everything
+    }
+
+    // A hive's memory follows the size of its text, however deep its keys: it is parsed in a
+    // child process whose data may grow by 16 times the text and a little more.
+    void parserMemoryFollowsTheTextSize_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key"); // whose value "v" must be found
+        const QByteArray deepTail = QByteArray("\\a").repeated(510);
+        QByteArray deep = "REGEDIT4\n", many = "REGEDIT4\n[HKLM\\k]\n";
+        for (int i = 0; deep.size() < qsizetype(kMaxHiveFileBytes) - 2048; ++i)
+            deep += "[HKLM\\k" + QByteArray::number(i) + deepTail + "]\n\"v\"=\"x\"\n";
+        for (int i = 0; many.size() < qsizetype(kMaxHiveFileBytes) - 16; ++i)
+            many += "\"" + QByteArray::number(i, 36) + "\"=\"\"\n";
+        QTest::newRow("4 MiB of keys 511 levels deep") << deep << "k0" + deepTail;
+        QTest::newRow("4 MiB of short values") << many + "\"v\"=\"x\"\n" << QByteArray("k");
+    }
+    void parserMemoryFollowsTheTextSize() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's shadow memory takes more than any limit would allow");
+#endif
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        const std::string hiveText = text.toStdString();
+        const std::string path = key.toStdString();
+        // The data segment (heap and private writable mappings), sixth in statm, in pages.
+        QFile statm("/proc/self/statm");
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const rlim_t now = statm.readAll().split(' ').value(5).toULongLong() * ::getpagesize();
+        QVERIFY(now > 0);
+        const rlim_t limit = now + 16 * hiveText.size() + (8 << 20);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_DATA, &r);
+            try {
+                const RegHive hive = RegHive::parse(hiveText);
+                ::_exit(hive.value(path, "V") ? 0 : 1);
+            } catch (const std::bad_alloc&) {
+                ::_exit(2);
+            }
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // 1: value not found, 2: out of memory
+    }
+
+    // Names match alike under every locale, also where "I" is no upper-case "i".
+    void namesMatchAlikeUnderATurkishLocale() {
+        const QByteArray saved = std::setlocale(LC_ALL, nullptr);
+        auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, saved.constData()); });
+        if (!std::setlocale(LC_ALL, "tr_TR.UTF-8")) {
+            // Compiled into a folder of the test's own when the system lacks it.
+            const QString dir = m_dir.filePath("locales");
+            QDir().mkpath(dir);
+            QProcess::execute("localedef", {"-i", "tr_TR", "-f", "UTF-8", dir + "/tr_TR.UTF-8"});
+            qputenv("LOCPATH", QFile::encodeName(dir));
+            const bool set = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+            qunsetenv("LOCPATH");
+            QVERIFY2(set, "no tr_TR.UTF-8 locale");
+        }
+        const RegHive lower = RegHive::parse("REGEDIT4\n[hklm\\software\\microsoft\\shared "
+                                             "tools\\msinfo]\n\"path\"=\"x\"\n");
+        QVERIFY(lower.value("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH"));
+        const RegHive upper =
+            RegHive::parse("REGEDIT4\n[" + kMsinfo.toStdString() + "]\n\"PATH\"=dword:1\n");
+        QVERIFY(upper.value("software\\microsoft\\shared tools\\msinfo", "path"));
     }
 
     // --- the registry functions ---
@@ -327,8 +406,11 @@ class TestAboutRegistry : public QObject {
             << QStringList{"-x", "a b"};
         QTest::newRow("backslashes and a blank")
             << d + "\\my tools\\run.sh /all" << d + "\\my tools\\run.sh" << QStringList{"/all"};
-        QTest::newRow("shortest prefix that is a program")
-            << d + "/two words/run.sh" << d + "/two" << QStringList{"words/run.sh"};
+        // "two" is a program too, planted at a shorter path: it never wins.
+        QTest::newRow("whole line that is a program")
+            << d + "/two words/run.sh" << d + "/two words/run.sh" << QStringList();
+        QTest::newRow("longest prefix that is a program")
+            << d + "/two words/run.sh a" << d + "/two words/run.sh" << QStringList{"a"};
         QTest::newRow("prefix that is no executable passed over")
             << d + "/plain x/run.sh a" << d + "/plain x/run.sh" << QStringList{"a"};
         QTest::newRow("no prefix is a program: the whole line")

@@ -183,18 +183,20 @@ void frmAbout::StartSysInfo() {
     try {
         QString SysInfoPath;
         registry::HKEY root = registry::HKEY_LOCAL_MACHINE;
-        bool found = GetKeyValue(root, gREGKEYSYSINFO, gREGVALSYSINFO, SysInfoPath);
-        // Location 1 is taken as it is, without looking for the file.
-        if (!found && GetKeyValue(root, gREGKEYSYSINFOLOC, gREGVALSYSINFOLOC, SysInfoPath)) {
+        // Location 1 is a command line, taken as it is, without looking for the file.
+        if (GetKeyValue(root, gREGKEYSYSINFO, gREGVALSYSINFO, SysInfoPath)) {
+            orRaise(launcher::Shell(SysInfoPath, 1));
+            return;
+        }
+        // Location 2 names a folder; the tool's file found in it is the very file started, as
+        // one path that its blanks never split.
+        if (GetKeyValue(root, gREGKEYSYSINFOLOC, gREGVALSYSINFOLOC, SysInfoPath)) {
             const QString tool = SysInfoPath + QStringLiteral("\\MSINFO32.EXE");
             if (orRaise(filelookup::exists(tool))) {
                 SysInfoPath = tool;
-                found = true;
+                orRaise(launcher::ShellProgram(SysInfoPath, 1));
+                return;
             }
-        }
-        if (found) {
-            orRaise(launcher::Shell(SysInfoPath, 1));
-            return;
         }
     } catch (const std::exception&) {
         // RaisedError, and whatever else fails on the way (memory, for one).

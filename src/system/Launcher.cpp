@@ -23,6 +23,21 @@ bool isShell(const QString& program) {
            name.compare(QStringLiteral("explorer"), Qt::CaseInsensitive) == 0;
 }
 
+// The window styles a start accepts: 0 to 4 and 6.
+bool knownWindowStyle(int style) {
+    switch (style) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
@@ -141,10 +156,13 @@ CommandLine splitCommandLine(const QString& line) {
         cl.arguments = all;
         return cl;
     }
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (isBlank(text[i]) && !isBlank(text[i - 1]) && namesAProgram(text.left(i).toString())) {
-            cl.program = text.left(i).toString();
-            cl.arguments = tokens(text.mid(i));
+    // The whole line first, then ever shorter prefixes: a program planted at a shorter path
+    // ("/opt/my" beside "/opt/my tools/info") never wins over the longer one.
+    for (qsizetype end = text.size(); end > 0; --end) {
+        const bool atBlank = end == text.size() || (isBlank(text[end]) && !isBlank(text[end - 1]));
+        if (atBlank && namesAProgram(text.left(end).toString())) {
+            cl.program = text.left(end).toString();
+            cl.arguments = tokens(text.mid(end));
             return cl;
         }
     }
@@ -153,17 +171,8 @@ CommandLine splitCommandLine(const QString& line) {
 }
 
 sys::Result<qint64> Shell(const QString& commandLine, int windowStyle) {
-    switch (windowStyle) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-        break;
-    default:
+    if (!knownWindowStyle(windowStyle))
         return sys::Error{EINVAL};
-    }
     // The system shell is no file here: it is known by the line's first word alone.
     CommandLine cl;
     if (QStringList words = tokens(commandLine);
@@ -184,6 +193,16 @@ sys::Result<qint64> Shell(const QString& commandLine, int windowStyle) {
             return sys::Error{ENOENT};
     }
     return startDetached(program, cl.arguments);
+}
+
+sys::Result<qint64> ShellProgram(const QString& path, int windowStyle) {
+    if (!knownWindowStyle(windowStyle))
+        return sys::Error{EINVAL};
+    if (path.isEmpty())
+        return sys::Error{ENOENT};
+    QString program = path;
+    program.replace(u'\\', u'/');
+    return startDetached(program, {});
 }
 
 void setOpenerProgram(const QString& program) {

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <cctype>
 #include <optional>
 #include <utility>
 
@@ -59,15 +58,18 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Only A to Z are folded, the same under every locale (in a Turkish one the C library's
+// tolower leaves "I" as it is).
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size())
         return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto a = static_cast<unsigned char>(s[i]);
-        const auto b = static_cast<unsigned char>(prefix[i]);
-        if (std::tolower(a) != std::tolower(b))
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (asciiLower(s[i]) != asciiLower(prefix[i]))
             return false;
-    }
     return true;
 }
 
@@ -212,8 +214,7 @@ std::optional<ValueLine> parseValueLine(std::string_view line, int version) {
     return v;
 }
 
-// The registry's own limits on keys. Every key also stands for all its parents, so without a
-// bound on the depth a single long section line would cost memory by the square of its length.
+// The registry's own limits on keys.
 constexpr std::size_t kMaxKeyDepth = 512;
 constexpr std::size_t kMaxKeyNameChars = 255;
 
@@ -265,7 +266,7 @@ std::string RegHive::foldName(std::string_view name) {
     if (ascii) {
         std::string out(name);
         for (char& c : out)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = asciiLower(c);
         return out;
     }
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
@@ -293,19 +294,17 @@ std::string RegHive::foldPath(std::string_view path, bool* ok) {
     }
 }
 
-void RegHive::addKey(const std::string& foldedPath) {
-    // A key implies its parents.
-    m_keys[std::string()];
-    for (std::size_t slash = foldedPath.find('\\'); slash != std::string::npos;
-         slash = foldedPath.find('\\', slash + 1))
-        m_keys[foldedPath.substr(0, slash)];
-    m_keys[foldedPath];
-}
-
 bool RegHive::hasKey(std::string_view path) const {
     bool ok = false;
-    const std::string folded = foldPath(path, &ok);
-    return ok && (folded.empty() || m_keys.count(folded) != 0); // the root is always there
+    std::string folded = foldPath(path, &ok);
+    if (!ok)
+        return false;
+    if (folded.empty() || m_keys.count(folded) != 0) // the root is always there
+        return true;
+    // A parent of a stored key: the keys below it sort together, from its path and a "\" on.
+    folded.push_back('\\');
+    const auto below = m_keys.lower_bound(folded);
+    return below != m_keys.end() && below->first.starts_with(folded);
 }
 
 const RegValue* RegHive::value(std::string_view path, std::string_view name) const {
@@ -338,7 +337,7 @@ RegHive RegHive::parse(std::string_view text) {
         version = 5;
     else
         return hive;
-    hive.addKey(std::string());
+    hive.m_keys.try_emplace(std::string());
 
     std::optional<std::string> key; // the current section; none while it is unusable
     while (const auto next = lines.next()) {
@@ -348,7 +347,7 @@ RegHive RegHive::parse(std::string_view text) {
         if (line[0] == '[') {
             key = sectionPath(line);
             if (key)
-                hive.addKey(*key);
+                hive.m_keys.try_emplace(*key);
             continue;
         }
         // Hex data goes on over the following lines while a line ends in "\".

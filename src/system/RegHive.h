@@ -4,7 +4,8 @@
 // whole text is valid UTF-8, and code page 1252 when it is not), [KEY\PATH]
 // sections under HKEY_LOCAL_MACHINE, and values written as "text" (with \\ and \" escapes),
 // dword:, hex: and hex(N): bytes (continued over lines by a final "\"), or @ for the default
-// value. Key and value names match without regard to case.
+// value. Key and value names match without regard to case, the same under every locale: A to Z
+// fold to a to z, and a name with other characters is case folded by Unicode's rules.
 //
 // Parsing is a pure function of the text: no files, no globals, and no limits but the registry's
 // own on keys (512 levels, names of 255 characters). What it can't parse is left out (a bad or
@@ -32,6 +33,7 @@ class RegHive {
     // Paths are below HKEY_LOCAL_MACHINE, parts joined by "\"; "" is the root, always there.
     bool hasKey(std::string_view path) const;
     const RegValue* value(std::string_view path, std::string_view name) const;
+    // The keys that sections name, the root included; their parents are there too, uncounted.
     std::size_t keyCount() const { return m_keys.size(); }
 
     // The form under which names are compared: case folded, parts of a path checked. Empty
@@ -41,6 +43,7 @@ class RegHive {
 
   private:
     using Values = std::map<std::string, RegValue>; // folded name -> value
-    std::map<std::string, Values> m_keys;           // folded path -> values
-    void addKey(const std::string& foldedPath);
+    // Folded path -> values, for the keys that sections name. Their parents are not stored but
+    // found below (hasKey): a key 500 levels deep costs its path once, not once per level.
+    std::map<std::string, Values> m_keys;
 };
