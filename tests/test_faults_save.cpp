@@ -1,23 +1,32 @@
 // Saving when the system says no: a read-only folder or file, a folder removed while the dialog
-// is open, a name longer than the file system takes, a name with a separator, a target that is
-// no regular file (a folder, a device, a named pipe, a socket), and a disk that fills part-way.
-// In every case no success box is shown, an error box is, with the path and the reason in
-// Spanish, the target (and the folder around it) is exactly as it was, or still absent, and the
-// dialog stays open for a save elsewhere that works.
+// is open, a name longer than the file system takes, a name with a separator or a control
+// character, a file that another program writes and keeps locked, a target that is no regular file
+// (a folder, a device, a named pipe, a socket), and a disk that fills part-way. In every case no
+// success box is shown, an error box is, with the path and the reason in Spanish, the target (and
+// the folder around it) is exactly as it was, or still absent, and the dialog stays open for a save
+// elsewhere that works.
+//
+// The same save also runs in a child process started under a limit, as `ulimit` sets one: on the
+// file's size, or on the number of open files.
 
 #include "Form2.h"
 #include "Harness.h"
 #include "SaveKit.h"
+#include "Startup.h"
 #include "SystemSeams.h"
 #include "TextFiles.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,7 +55,10 @@ enum class Fault {
     PipeWithReader,
     Socket,
     FullPartWayExisting,
-    FullPartWayNew
+    FullPartWayNew,
+    LockedByAnotherWriter,
+    NameWithNewline,
+    NameWithTab
 };
 
 // Everything under `root`, for comparing before and after: each entry's kind and, for a file,
@@ -70,6 +82,74 @@ QStringList snapshot(const QString& root) {
     }
     out.sort();
     return out;
+}
+
+// --- the child: the program as main() sets it up, saving <limit>'s list as <folder>/primos01 ---
+// With <spare> of 0 or more, the save starts with only that many descriptors left. Each box
+// takes a descriptor while it is up, as a real one does to be drawn.
+
+int runChild(int argc, char** argv, const QString& folder, const QString& limit, int spare) {
+    startup::setUpProcess();
+    QApplication app(argc, argv);
+    Harness h;
+    h.onBox = [](const MessageBox::Shown& b) {
+        const int drawn = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        std::printf("box %d%s: %s\n", b.style, drawn < 0 ? " (could not be drawn)" : "",
+                    qUtf8Printable(b.prompt));
+        std::fflush(stdout);
+        if (drawn >= 0)
+            ::close(drawn);
+    };
+    h.start(limit);
+    withSaveDialog(*h.form, [&](Form2& d) {
+        if (!d.Dir1->setPath(folder))
+            std::printf("folder not reached\n");
+        if (spare >= 0) { // the lowest free descriptor and `spare` - 1 above it
+            const int lowest = ::fcntl(0, F_DUPFD, 0);
+            ::close(lowest);
+            rlimit r;
+            getrlimit(RLIMIT_NOFILE, &r);
+            r.rlim_cur = rlim_t(lowest + spare);
+            setrlimit(RLIMIT_NOFILE, &r);
+        }
+        d.Command1->click();
+        std::printf("dialog %s\n", d.isVisible() ? "open" : "closed");
+    });
+    std::printf("ended\n");
+    return 0;
+}
+
+struct Outcome {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString out, err;
+};
+
+// Runs the child with its file size limited to `maxFileSize` bytes from its start (0: as it is).
+Outcome runChildUnder(rlim_t maxFileSize, int spare, const QString& folder, const QString& limit) {
+    QProcess p;
+    p.setChildProcessModifier([maxFileSize] {
+        rlimit r;
+        getrlimit(RLIMIT_FSIZE, &r);
+        if (maxFileSize > 0)
+            r.rlim_cur = maxFileSize;
+        setrlimit(RLIMIT_FSIZE, &r);
+    });
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({"--child", folder, limit, QString::number(spare)});
+    p.start();
+    Outcome o;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        o.err = QStringLiteral("did not end");
+        return o;
+    }
+    o.status = p.exitStatus();
+    o.code = p.exitCode();
+    o.out = QString::fromUtf8(p.readAllStandardOutput());
+    o.err = QString::fromUtf8(p.readAllStandardError());
+    return o;
 }
 } // namespace
 
@@ -121,6 +201,14 @@ class TestFaultsSave : public QObject {
             << Fault::Socket << QStringLiteral("Es un socket, no un archivo normal.");
         QTest::newRow("full part-way, existing file") << Fault::FullPartWayExisting << full;
         QTest::newRow("full part-way, new file") << Fault::FullPartWayNew << full;
+        QTest::newRow("another program writes the file and keeps it locked")
+            << Fault::LockedByAnotherWriter
+            << QStringLiteral("Otro programa está escribiendo en el archivo; inténtelo de nuevo "
+                              "cuando termine.");
+        const QString control =
+            QStringLiteral("El nombre de archivo no puede contener caracteres de control.");
+        QTest::newRow("name with a newline") << Fault::NameWithNewline << control;
+        QTest::newRow("name with a tab") << Fault::NameWithTab << control;
     }
     void failingSaveShowsErrorAndKeepsTarget() {
         QFETCH(Fault, fault);
@@ -193,6 +281,18 @@ class TestFaultsSave : public QObject {
         case Fault::FullPartWayExisting:
             QVERIFY(writeFile(target, old));
             break;
+        case Fault::LockedByAnotherWriter:
+            QVERIFY(writeFile(target, old));
+            QVERIFY((endpoint = ::open(QFile::encodeName(target).constData(),
+                                       O_WRONLY | O_APPEND | O_CLOEXEC)) >= 0);
+            QCOMPARE(::flock(endpoint, LOCK_EX), 0);
+            break;
+        case Fault::NameWithNewline:
+            name = QStringLiteral("primos\n01");
+            break;
+        case Fault::NameWithTab:
+            name = QStringLiteral("primos\t01");
+            break;
         }
         if (fault == Fault::PipeWithReader)
             QVERIFY((endpoint = ::open(QFile::encodeName(target).constData(),
@@ -247,8 +347,11 @@ class TestFaultsSave : public QObject {
         QCOMPARE(boxes.size(), size_t(2));
         QCOMPARE(boxes[0].style, 16);
         QCOMPARE(boxes[0].title, QString());
-        QCOMPARE(boxes[0].prompt,
-                 "No se ha podido guardar el archivo.\n" + folder + "/" + name + ".txt\n" + reason);
+        // The path stands on one line, whatever the name holds.
+        const QString shownName =
+            QString(name).replace('\n', QChar(0x240A)).replace('\t', QChar(0x2409));
+        QCOMPARE(boxes[0].prompt, "No se ha podido guardar el archivo.\n" + folder + "/" +
+                                      shownName + ".txt\n" + reason);
         QCOMPARE(boxes[1].prompt, Form2::kSaved);
         QVERIFY(readAll(good.filePath("ok.txt")).startsWith(kHeader + "1\r\n1\r\n3\r\n"));
 
@@ -258,6 +361,38 @@ class TestFaultsSave : public QObject {
             char c;
             QCOMPARE(::read(endpoint, &c, 1), ssize_t(0)); // the writer came and went, silent
         }
+    }
+
+    // A block that grows past the file-size limit (`ulimit -f`) fails with its box and is taken
+    // back out; with almost no descriptors left (`ulimit -n`), the save is refused before its
+    // box could not be drawn. Either way the dialog stays open and the program goes on.
+    void saveUnderProcessLimitFailsWithBox_data() {
+        QTest::addColumn<qint64>("maxFileSize");
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file size limited to 64 KiB, a block of 180 KB")
+            << qint64(64 * 1024) << -1 << "El archivo es demasiado grande.";
+        QTest::newRow("one descriptor left")
+            << qint64(0) << 1 << "El programa tiene demasiados archivos abiertos.";
+        QTest::newRow("four descriptors left")
+            << qint64(0) << 4 << "El programa tiene demasiados archivos abiertos.";
+    }
+    void saveUnderProcessLimitFailsWithBox() {
+        QFETCH(qint64, maxFileSize);
+        QFETCH(int, spare);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("primos01.txt");
+        const QByteArray old = "---Tamizo, 01/01/2026---\r\n1\r\n1\r\n3\r\n";
+        QVERIFY(writeFile(target, old));
+        const Outcome o = runChildUnder(rlim_t(maxFileSize), spare, dir.path(), "300000");
+        QVERIFY2(o.status == QProcess::NormalExit && o.code == 0,
+                 qPrintable(QStringLiteral("ended by signal or status %1\n").arg(o.code) + o.out +
+                            o.err));
+        QVERIFY2(o.out.endsWith("box 16: No se ha podido guardar el archivo.\n" + target + "\n" +
+                                reason + "\ndialog open\nended\n"),
+                 qPrintable(o.out));
+        QCOMPARE(readAll(target), old);
     }
 
     // The boundary of the long-name row above: the longest name the file system takes works.
@@ -274,5 +409,13 @@ class TestFaultsSave : public QObject {
     }
 };
 
-QTEST_MAIN(TestFaultsSave)
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv, QString::fromLocal8Bit(argv[2]),
+                        QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFaultsSave test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_faults_save.moc"

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
 using files::readAll;
 using files::writeFile;
 using savekit::FileSizeLimit;
@@ -51,19 +56,46 @@ class SaveFileTest : public QObject {
         QCOMPARE(listfile::fullName(folder, name, separator), expected);
     }
 
-    void namesWithSeparatorAreRecognised_data() {
+    void namesWithSeparatorOrControlAreRecognised_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("has");
-        QTest::newRow("plain") << "primos01" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("dots") << ".." << false;
-        QTest::newRow("slash inside") << "a/b" << true;
-        QTest::newRow("leading slash") << "/etc" << true;
+        QTest::addColumn<bool>("separator");
+        QTest::addColumn<bool>("control");
+        QTest::newRow("plain") << "primos01" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("dots") << ".." << false << false;
+        QTest::newRow("slash inside") << "a/b" << true << false;
+        QTest::newRow("leading slash") << "/etc" << true << false;
+        QTest::newRow("accents and blanks") << QStringLiteral("año 1\u00A0b") << false << false;
+        QTest::newRow("newline") << "primos\n01" << false << true;
+        QTest::newRow("CR LF at the end") << "primos01\r\n" << false << true;
+        QTest::newRow("tab") << "a\tb" << false << true;
+        QTest::newRow("escape") << "\x1b[0m" << false << true;
+        QTest::newRow("DEL") << "a\x7f" << false << true;
+        QTest::newRow("C1 next line") << QStringLiteral("a\u0085b") << false << true;
     }
-    void namesWithSeparatorAreRecognised() {
+    void namesWithSeparatorOrControlAreRecognised() {
         QFETCH(QString, name);
-        QFETCH(bool, has);
-        QCOMPARE(listfile::nameHasSeparator(name), has);
+        QFETCH(bool, separator);
+        QFETCH(bool, control);
+        QCOMPARE(listfile::nameHasSeparator(name), separator);
+        QCOMPARE(listfile::nameHasControl(name), control);
+    }
+
+    void oneLineShowsControlsBySymbols_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain path kept")
+            << QStringLiteral("/tmp/año 1.txt") << QStringLiteral("/tmp/año 1.txt");
+        QTest::newRow("newline and tab") << "a\nb\tc" << QStringLiteral("a\u240Ab\u2409c");
+        QTest::newRow("CR LF, NUL, DEL")
+            << QString::fromLatin1("\r\n\0\x7f", 4) << QStringLiteral("\u240D\u240A\u2400\u2421");
+        QTest::newRow("line and paragraph separators, C1")
+            << QStringLiteral("a\u2028b\u2029c\u0085") << QStringLiteral("a\uFFFDb\uFFFDc\uFFFD");
+    }
+    void oneLineShowsControlsBySymbols() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(listfile::oneLine(text), shown);
     }
 
     void toAnsiUsesCodePage1252_data() {
@@ -96,7 +128,8 @@ class SaveFileTest : public QObject {
         QCOMPARE(textfiles::OpenAppend(textfiles::kMaxNumber + 1, dir.filePath("c")).code(), EBADF);
         QVERIFY(!QFile::exists(dir.filePath("c")));
         for (int n = 1; n <= textfiles::kMaxNumber; ++n)
-            QVERIFY(textfiles::isOpen(n) || textfiles::OpenAppend(n, dir.filePath("a")).ok());
+            QVERIFY(textfiles::isOpen(n) ||
+                    textfiles::OpenAppend(n, dir.filePath(QString::number(n))).ok());
         QCOMPARE(textfiles::FreeFile().code(), EMFILE);
         QVERIFY(textfiles::CloseAll().ok());
         QCOMPARE(textfiles::FreeFile().value(), 1);
@@ -173,6 +206,29 @@ class SaveFileTest : public QObject {
         QVERIFY(QFileInfo(link).isSymLink());
     }
 
+    // Another open of the same file (another copy of the program) holds its lock: the open waits
+    // for it, and gives up when it is kept (the dialog's fault table has that case).
+    void openWaitsForAnotherWritersLock() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.txt");
+        QVERIFY(writeFile(path, "first\r\n"));
+        const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        std::thread writer([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            (void)!::write(other, "other\r\n", 7);
+            ::close(other);
+        });
+        const sys::Status opened = textfiles::OpenAppend(1, path);
+        writer.join();
+        QVERIFY(opened.ok());
+        QCOMPARE(textfiles::before(1)->length, 14); // measured once the other had finished
+        QVERIFY(textfiles::WriteBytes(1, "ours").ok());
+        QVERIFY(textfiles::Rollback(1).ok());
+        QCOMPARE(readAll(path), QByteArray("first\r\nother\r\n"));
+    }
+
     void systemErrorsAreGivenInSpanish_data() {
         QTest::addColumn<int>("errnum");
         QTest::addColumn<QString>("text");
@@ -182,7 +238,8 @@ class SaveFileTest : public QObject {
         QTest::newRow("ENAMETOOLONG")
             << ENAMETOOLONG << "El nombre del archivo o de la ruta es demasiado largo.";
         QTest::newRow("EWOULDBLOCK is EAGAIN")
-            << EWOULDBLOCK << "El recurso no está disponible en este momento; inténtelo de nuevo.";
+            << EWOULDBLOCK
+            << "Otro programa está escribiendo en el archivo; inténtelo de nuevo cuando termine.";
         QTest::newRow("ENOTSUP is EOPNOTSUPP") << ENOTSUP << "Es un socket, no un archivo normal.";
         QTest::newRow("not in the table") << 9999 << "Error del sistema número 9999.";
     }

@@ -2,6 +2,7 @@
 
 #include "Form1.h"
 #include "ProgramIdentity.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    startup::setUpProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(program::title());
     Form1 form;

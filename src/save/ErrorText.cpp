@@ -32,7 +32,9 @@ constexpr Reason kReasons[] = {
     {ENXIO, "El dispositivo no existe o no está disponible."},
     {ETXTBSY, "El archivo es un programa que se está ejecutando."},
     {EINVAL, "La operación no es válida para este archivo."},
-    {EAGAIN, "El recurso no está disponible en este momento; inténtelo de nuevo."},
+    // The file table's code for a file whose lock another writer kept (TextFiles.h); an open
+    // held off by another program's lease on the file gives it too.
+    {EAGAIN, "Otro programa está escribiendo en el archivo; inténtelo de nuevo cuando termine."},
     {EBADF, "El número de archivo no es válido o no está abierto."},
     {ESPIPE, "Es una tubería con nombre, no un archivo normal."},
     {EOPNOTSUPP, "Es un socket, no un archivo normal."},

@@ -140,6 +140,9 @@ void Form2::Command1_Click() {
     if (listfile::nameHasSeparator(name))
         return reportFailure(path, QStringLiteral("El nombre de archivo no puede contener \"%1\".")
                                        .arg(QDir::separator()));
+    if (listfile::nameHasControl(name))
+        return reportFailure(
+            path, QStringLiteral("El nombre de archivo no puede contener caracteres de control."));
     // 5. Open for appending.
     if (const auto s = textfiles::OpenAppend(*f, path); !s)
         return reportFailure(path, systemErrorText(s.code()));
@@ -187,8 +190,10 @@ void Form2::Drive1_Change() {
 }
 
 void Form2::reportFailure(const QString& path, const QString& reason) {
-    MessageBox::MsgBox(kNotSaved + QLatin1Char('\n') + path + QLatin1Char('\n') + reason, 16,
-                       QString());
+    // The path on one line of its own, whatever the typed name holds.
+    MessageBox::MsgBox(kNotSaved + QLatin1Char('\n') + listfile::oneLine(path) + QLatin1Char('\n') +
+                           reason,
+                       16, QString());
 }
 
 void Form2::keyPressEvent(QKeyEvent* e) {

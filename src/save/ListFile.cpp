@@ -4,6 +4,7 @@
 #include "PrimeStore.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -18,6 +19,25 @@ QString listfile::fullName(const QString& folder, const QString& name, QChar sep
 
 bool listfile::nameHasSeparator(const QString& name) {
     return name.contains(QLatin1Char('/')) || name.contains(QDir::separator());
+}
+
+bool listfile::nameHasControl(const QString& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString listfile::oneLine(const QString& text) {
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            c = QChar::ReplacementCharacter;
+    }
+    return line;
 }
 
 QString listfile::header(const QString& shortDate) {

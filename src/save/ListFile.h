@@ -22,6 +22,13 @@ constexpr qsizetype kChunkBytes = 1024 * 1024;
 QString fullName(const QString& folder, const QString& name, QChar separator);
 // True when the typed name holds a folder separator ("/", and on Windows also "\").
 bool nameHasSeparator(const QString& name);
+// True when the typed name holds a control character: below U+0020 (a line break, a tab, ...),
+// DEL or U+0080 to U+009F.
+bool nameHasControl(const QString& name);
+// The text as one line, for a box: each character below U+0020 and DEL shown by its symbol
+// ("\n" as U+240A, "\t" as U+2409), every other control character and line or paragraph
+// separator as U+FFFD.
+QString oneLine(const QString& text);
 
 // The header line, without its line end.
 QString header(const QString& shortDate);

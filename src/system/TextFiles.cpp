@@ -2,11 +2,14 @@
 
 #include "TextCoding.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +57,51 @@ bool exists(const QByteArray& name) {
     return ::stat(name.constData(), &st) == 0;
 }
 
+// True when, besides `fd`, kSpareDescriptors more descriptors could still be opened: the window
+// system needs some to draw a box (a shared-memory segment, an icon's file), and without them
+// it ends the program.
+bool leavesSpareDescriptors(int fd) {
+    int spare[textfiles::kSpareDescriptors];
+    int n = 0;
+    while (n < textfiles::kSpareDescriptors && (spare[n] = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0)
+        ++n;
+    for (int i = 0; i < n; ++i)
+        ::close(spare[i]);
+    return n == textfiles::kSpareDescriptors;
+}
+
+// Takes the exclusive lock of the file open as `fd`, waiting up to kLockWaitMs for another
+// holder to let it go; EWOULDBLOCK when it is still held then. A file system that keeps no locks
+// (ENOLCK, EOPNOTSUPP, ...) is written without one, as it always was.
+sys::Status lockExclusive(int fd) {
+    const QDeadlineTimer deadline(textfiles::kLockWaitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return {};
+        if (deadline.hasExpired())
+            return sys::Error{EWOULDBLOCK};
+        QThread::msleep(20);
+    }
+}
+
+// The file under `name` opened for writing, without creating it, and locked; -1 with errno set
+// when it can't be opened or locked.
+int openLocked(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (const sys::Status locked = lockExclusive(fd); !locked) {
+        ::close(fd);
+        errno = locked.code();
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 sys::Result<int> textfiles::FreeFile() {
@@ -80,49 +128,79 @@ sys::Status textfiles::OpenAppend(int number, const QString& path) {
     constexpr mode_t kMode = 0666; // less the user's mask, as for any new file
     Before b{path, false, 0, QString()};
     int fd = -1;
-    // Two tries: a file that appears between the look and the open is opened as existing.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        b.existed = exists(name);
-        b.created.clear();
-        if (b.existed) {
-            fd = ::open(name.constData(), kFlags);
-        } else if (const QFileInfo info(path); info.isSymLink()) {
-            // A link to a file that is not there yet: the open creates the file it points to.
-            fd = ::open(name.constData(), kFlags | O_CREAT, kMode);
-            if (fd >= 0)
-                b.created = info.symLinkTarget();
-        } else {
-            fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, kMode);
-            if (fd >= 0)
-                b.created = path; // created by this open, so nobody else's file
-        }
-        if (fd >= 0)
-            break;
-        const int err = errno;
-        if (attempt == 1 || exists(name) == b.existed)
-            return sys::Error{openFailure(name, err)};
-    }
-
-    // What was opened is what counts, whatever the name pointed to a moment before.
     struct stat st {};
-    int refused = 0;
-    if (::fstat(fd, &st) != 0)
-        refused = errno;
-    else if (!S_ISREG(st.st_mode))
-        refused = notRegular(st.st_mode);
-    else if (const int flags = ::fcntl(fd, F_GETFL);
-             flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
-        refused = errno;
-    if (refused != 0) {
-        ::close(fd);
-        // A file this open created goes again. Should that fail as well, the code of the
-        // removal is the one given: it tells why something is left behind.
-        if (const sys::Status undone = Restore(b); !undone)
-            return undone;
-        return sys::Error{refused};
+    // A file removed while this open waited for its lock (another save took back the file it
+    // had created) is opened again, as whatever the name holds now.
+    for (int reopen = 0;; ++reopen) {
+        // Two tries: a file that appears between the look and the open is opened as existing.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            b.existed = exists(name);
+            b.created.clear();
+            if (b.existed) {
+                fd = ::open(name.constData(), kFlags);
+            } else if (const QFileInfo info(path); info.isSymLink()) {
+                // A link to a file that is not there yet: the open creates the file it points to.
+                fd = ::open(name.constData(), kFlags | O_CREAT, kMode);
+                if (fd >= 0)
+                    b.created = info.symLinkTarget();
+            } else {
+                fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, kMode);
+                if (fd >= 0)
+                    b.created = path; // created by this open, so nobody else's file
+            }
+            if (fd >= 0)
+                break;
+            const int err = errno;
+            if (attempt == 1 || exists(name) == b.existed)
+                return sys::Error{openFailure(name, err)};
+        }
+
+        // What was opened is what counts, whatever the name pointed to a moment before.
+        int refused = 0;
+        if (!leavesSpareDescriptors(fd))
+            refused = EMFILE;
+        else if (::fstat(fd, &st) != 0)
+            refused = errno;
+        else if (!S_ISREG(st.st_mode))
+            refused = notRegular(st.st_mode);
+        else if (const int flags = ::fcntl(fd, F_GETFL);
+                 flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+            refused = errno;
+        // One save at a time writes the file: the lock is held from here to the close, so a
+        // block never mixes with another's and a roll-back cuts away nothing but its own.
+        else if (const sys::Status locked = lockExclusive(fd); !locked)
+            refused = locked.code();
+        else if (::fstat(fd, &st) != 0)
+            refused = errno;
+        else if (st.st_nlink == 0) {
+            // Nobody would ever see what went into it. Its name is not this open's any more.
+            ::close(fd);
+            if (reopen < 2)
+                continue;
+            return sys::Error{ENOENT};
+        }
+        if (refused == EWOULDBLOCK) {
+            // Another save holds the file, even one that this open created: it is theirs now.
+            ::close(fd);
+            return sys::Error{refused};
+        }
+        if (refused != 0) {
+            ::close(fd);
+            // Nothing was written. A file this open created goes again; should that fail as
+            // well, the code of the removal is the one given: it tells why something is left
+            // behind.
+            if (!b.existed)
+                if (const sys::Status undone = Restore(b); !undone)
+                    return undone;
+            return sys::Error{refused};
+        }
+        break;
     }
-    if (b.existed)
-        b.length = st.st_size; // the length the open found
+    // The length is the one found under the lock. A file this open created that another save
+    // wrote to before this one got the lock is theirs too: it is cut back, never removed.
+    if (st.st_size > 0)
+        b.existed = true, b.created.clear();
+    b.length = st.st_size;
     table().emplace(number, Entry{fd, b});
     return {};
 }
@@ -177,19 +255,19 @@ sys::Status textfiles::Rollback(int number) {
     if (!e)
         return sys::Error{EBADF};
     const Before b = e->before;
-    sys::Status cut;
-    // Cut back through the open handle: it is the file that was written, whatever its name now.
+    // Still under the lock: cut back through the open handle (it is the file that was written,
+    // whatever its name now), or remove the file the open created, before the close lets
+    // another save in.
+    sys::Status undone;
     struct stat st {};
-    if (b.existed) {
-        if (::fstat(e->fd, &st) != 0)
-            cut = sys::Error{errno};
-        else if (st.st_size != b.length && ::ftruncate(e->fd, b.length) != 0)
-            cut = sys::Error{errno};
-    }
-    const sys::Status closed = Close(number);
     if (!b.existed)
-        return Restore(b);
-    return !cut ? cut : closed;
+        undone = Restore(b);
+    else if (::fstat(e->fd, &st) != 0)
+        undone = sys::Error{errno};
+    else if (st.st_size > b.length && ::ftruncate(e->fd, b.length) != 0)
+        undone = sys::Error{errno};
+    const sys::Status closed = Close(number);
+    return !undone ? undone : closed;
 }
 
 sys::Status textfiles::Restore(const Before& b) {
@@ -202,11 +280,17 @@ sys::Status textfiles::Restore(const Before& b) {
     }
     const QByteArray name = QFile::encodeName(b.path);
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == b.length)
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= b.length)
         return {};
-    if (::truncate(name.constData(), b.length) != 0)
+    // Under the lock, as the save itself was.
+    const int fd = openLocked(name);
+    if (fd < 0)
         return sys::Error{errno};
-    return {};
+    sys::Status cut;
+    if (::ftruncate(fd, b.length) != 0)
+        cut = sys::Error{errno};
+    ::close(fd);
+    return cut;
 }
 
 sys::Status textfiles::Close(int number) {

@@ -6,13 +6,18 @@
 // files are written: a pipe, a socket, a device or a folder is refused at the open, which never
 // waits for anything on the other side.
 //
+// A file open here is locked for writing (an exclusive flock) until it is closed, so that two
+// saves of the same file, from this program or another copy of it, never mix their blocks. An
+// open waits up to kLockWaitMs for another holder of the lock, then gives EWOULDBLOCK.
+//
 // The table also remembers what each file was like before it was opened (its length, or that
 // it did not exist), so a caller whose writing failed part-way can put the file back exactly as
 // it was. It knows nothing of what the lines mean.
 //
 // Codes of its own making, beyond what the system calls give:
 //   EBADF   a number out of range, or one not open;  EBUSY  a number already open;
-//   EMFILE  every number taken;
+//   EMFILE  every number taken, or too few descriptors left beside the file;
+//   EWOULDBLOCK  the file stayed locked by another writer;
 //   a target that is no regular file: EISDIR a folder, ESPIPE a named pipe, EOPNOTSUPP a
 //   socket, ENODEV a device, EINVAL anything else.
 
@@ -30,11 +35,15 @@ namespace textfiles {
 struct Before {
     QString path;         // as given to OpenAppend
     bool existed = false; // false: the open created it
-    qint64 length = 0;    // the length it had (0 when it did not exist)
+    qint64 length = 0;    // the length it had once locked (0 when it did not exist)
     QString created;      // the file that the open created, when it did not exist
 };
 
 constexpr int kMaxNumber = 511;
+// Descriptors that an open leaves free for the rest of the program, or it fails with EMFILE.
+constexpr int kSpareDescriptors = 4;
+// How long an open waits for another writer of the same file to finish.
+constexpr int kLockWaitMs = 1500;
 
 // The lowest number not in use (1 to kMaxNumber); EMFILE when every number is taken.
 sys::Result<int> FreeFile();
