@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <random>
 
 #include <sys/stat.h>
@@ -168,6 +169,7 @@ class TestFaultsHive : public QObject {
         QTest::newRow("named pipe") << "pipe" << 0 << false;
         QTest::newRow("link to /dev/zero") << "zero" << 0 << false;
         QTest::newRow("folder") << "folder" << 0 << false;
+        QTest::newRow("file on a volume that never answers") << "silent" << 0 << false;
         QTest::newRow("file of 4 MiB") << "file" << (4 << 20) << true;
         QTest::newRow("file of 4 MiB + 1") << "file" << (4 << 20) + 1 << false;
     }
@@ -183,11 +185,18 @@ class TestFaultsHive : public QObject {
             QVERIFY(QFile::link("/dev/zero", path));
         else if (kind == "folder")
             QVERIFY(QDir(m_dir.path()).mkdir("system.reg"));
+        else if (kind == "silent")
+            QVERIFY(hive.write(kGood));
         else
             QVERIFY(hive.write(kGood + ';' + QByteArray(size - kGood.size() - 1, 'x')));
+        std::optional<ScopedSilentPlaces> silent;
+        if (kind == "silent")
+            silent.emplace(QStringList{path}, 100);
         if (!read) {
             expectNotFound();
             QCOMPARE(openLog().front().result, ERROR_FILE_NOT_FOUND); // as if there were no file
+            if (silent) // asked once, however often it is read
+                QCOMPARE(silent->asked(), 1);
             return;
         }
         frmAbout dlg;

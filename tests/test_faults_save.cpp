@@ -1,10 +1,10 @@
-// Saving when the system says no: a read-only folder or file, a folder removed while the dialog
-// is open, a name longer than the file system takes, a name with a separator or a control
-// character, a file that another program writes and keeps locked, a target that is no regular file
-// (a folder, a device, a named pipe, a socket), and a disk that fills part-way. In every case no
-// success box is shown, an error box is, with the path and the reason in Spanish, the target (and
-// the folder around it) is exactly as it was, or still absent, and the dialog stays open for a save
-// elsewhere that works.
+// Saving when the system says no: a read-only folder or file, a folder removed or replaced (its
+// volume taken away) while the dialog is open, a name longer than the file system takes, a name
+// with a separator or a control character, a file that another program writes and keeps locked,
+// a target that is no regular file (a folder, a device, a named pipe, a socket), and a disk that
+// fills part-way. In every case no success box is shown, an error box is, with the path and the
+// reason in Spanish, the target (and the folder around it) is exactly as it was, or still absent,
+// and the dialog stays open for a save elsewhere that works.
 //
 // The same save also runs in a child process started under a limit, as `ulimit` sets one: on the
 // file's size, or on the number of open files.
@@ -43,6 +43,7 @@ enum class Fault {
     ReadOnlyFolder,
     ReadOnlyFile,
     ChosenFolderRemoved,
+    ChosenFolderReplaced,
     StartFolderRemoved,
     NameTooLong,
     NameOfThousandCharacters,
@@ -183,6 +184,10 @@ class TestFaultsSave : public QObject {
         QTest::newRow("read-only file") << Fault::ReadOnlyFile << denied;
         QTest::newRow("chosen folder removed while the dialog is open")
             << Fault::ChosenFolderRemoved << gone;
+        QTest::newRow("chosen volume taken away, leaving its empty mount point")
+            << Fault::ChosenFolderReplaced
+            << QStringLiteral("La carpeta ya no es la que se eligió: puede que se haya retirado "
+                              "la unidad que la contenía.");
         QTest::newRow("folder the dialog opened on removed while it is open")
             << Fault::StartFolderRemoved << gone;
         QTest::newRow("name one character longer than the file system takes")
@@ -233,6 +238,7 @@ class TestFaultsSave : public QObject {
             QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
             break;
         case Fault::ChosenFolderRemoved:
+        case Fault::ChosenFolderReplaced:
         case Fault::FullPartWayNew:
             break;
         case Fault::StartFolderRemoved:
@@ -320,6 +326,8 @@ class TestFaultsSave : public QObject {
             }
             if (removed)
                 QVERIFY(QDir(folder).removeRecursively());
+            if (fault == Fault::ChosenFolderReplaced) // what unmounting it does to the path
+                QVERIFY(QDir().rename(folder, good.filePath("taken")) && QDir().mkdir(folder));
             d.Text1->setText(name);
             {
                 savekit::ObeyPermissions obey; // root too is refused a read-only folder

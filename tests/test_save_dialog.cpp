@@ -468,21 +468,27 @@ class SaveDialogTest : public QObject {
 
     // --- the drive list ---
 
-    void unavailableDriveIsReportedAndDialogKeepsDriveInUse() {
+    // The folder list keeps the folder in use; the drive list stays where the user took it, and
+    // the arrow keys go on from there.
+    void unavailableDriveIsReportedAndArrowsGoOnFromIt() {
         const ScopedAnswers answers;
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("next"));
         Form1 form;
         const DialogSession s = withSaveDialog(form, [&](Form2& d) {
             QVERIFY(d.Dir1->setPath(dir.path()));
-            const QString inUse = d.Drive1->Drive();
             d.Drive1->addItem(dir.filePath("gone"));
-            d.Drive1->setCurrentIndex(d.Drive1->count() - 1);
+            d.Drive1->addItem(dir.filePath("next"));
+            d.Drive1->setCurrentIndex(d.Drive1->count() - 2);
             QCOMPARE(answers.shown().size(), size_t(1));
             QCOMPARE(answers.shown()[0].prompt, QStringLiteral("Unidad no disponible."));
             QCOMPARE(answers.shown()[0].style, 16);
             QCOMPARE(answers.shown()[0].title, QString());
             QCOMPARE(d.Dir1->path(), dir.path());
-            QCOMPARE(d.Drive1->Drive(), inUse);
+            QCOMPARE(d.Drive1->Drive(), dir.filePath("gone"));
+            QTest::keyClick(d.Drive1, Qt::Key_Down);
+            QCOMPARE(d.Dir1->path(), dir.filePath("next"));
+            QCOMPARE(answers.shown().size(), size_t(1));
         });
         QVERIFY(s.stayedOpen);
     }
@@ -549,31 +555,83 @@ class SaveDialogTest : public QObject {
     }
 
     // No drive is asked for its state until the user picks it; one that doesn't answer in time
-    // is not ready.
+    // is not ready, and is not asked again while its question is still out.
     void silentDriveIsNotReady() {
         const ScopedAnswers answers;
-        const savekit::ScopedMountTable mounts(
-            savekit::mountLine("/media/ana/USB", "vfat", "/dev/sdb1"));
+        const QString usb = QStringLiteral("/media/ana/USB");
+        const savekit::ScopedMountTable mounts(savekit::mountLine(usb, "vfat", "/dev/sdb1"));
         std::promise<void> release; // the question ends with the test
         const auto asked = std::make_shared<std::atomic<int>>(0);
         const savekit::ScopedReadyProbe probe(
-            [asked, gate = release.get_future().share()](const QString&) {
-                ++*asked;
-                gate.wait();
+            [asked, usb, gate = release.get_future().share()](const QString& root) {
+                if (root == usb) {
+                    ++*asked;
+                    gate.wait();
+                }
                 return true;
             },
             100);
         PrimeStore list;
         Form2 d(list);
-        const QString before = d.Dir1->path();
         QCOMPARE(asked->load(), 0);
-        d.Drive1->setCurrentIndex(d.Drive1->findText(QStringLiteral("/media/ana/USB")));
-        QTRY_COMPARE(asked->load(), 1); // asked on its own thread
-        QCOMPARE(answers.shown().size(), size_t(1));
-        QCOMPARE(answers.shown()[0].prompt, QStringLiteral("Unidad no disponible."));
-        QCOMPARE(d.Dir1->path(), before);
-        QCOMPARE(d.Drive1->Drive(), d.Dir1->root());
+        for (const QString& pick : {usb, QStringLiteral("/"), usb}) {
+            d.Drive1->setCurrentIndex(d.Drive1->findText(pick));
+            QCOMPARE(d.Drive1->Drive(), pick);
+        }
+        QCOMPARE(asked->load(), 1); // asked on its own thread, once
+        QCOMPARE(answers.shown().size(), size_t(2));
+        for (const auto& box : answers.shown())
+            QCOMPARE(box.prompt, QStringLiteral("Unidad no disponible."));
+        QCOMPARE(d.Dir1->path(), QStringLiteral("/"));
         release.set_value();
+        QTRY_VERIFY(!bounded::held(usb));
+    }
+
+    // Listing and opening folders never waits on a volume for longer than the time allowed, nor
+    // sends a second thread after one still out, nor holds up the volume that a link lies on.
+    void silentVolumeNeverHoldsTheFolderList_data() {
+        QTest::addColumn<QString>("open"); // below the test's folder, whose "vol" is silent
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("expand"); // then the folder expanded in the tree
+        QTest::newRow("the volume") << "vol" << false << "";
+        QTest::newRow("a folder on it") << "vol/sub" << false << "";
+        QTest::newRow("a link into it") << "home/enlace" << false << "";
+        QTest::newRow("a folder holding a link into it, shown without the link")
+            << "home" << true << "";
+        QTest::newRow("the volume expanded in the tree") << "" << true << "vol";
+    }
+    void silentVolumeNeverHoldsTheFolderList() {
+        QFETCH(QString, open);
+        QFETCH(bool, opens);
+        QFETCH(QString, expand);
+        QTemporaryDir dir;
+        const QString base = QDir(dir.path()).canonicalPath();
+        QVERIFY(QDir(base).mkpath("vol/sub") && QDir(base).mkpath("home"));
+        QVERIFY(QFile::link(base + "/vol/sub", base + "/home/enlace"));
+        const savekit::ScopedMountTable mounts(
+            savekit::mountLine(base + "/vol", "vfat", "/dev/sdb1"));
+        PrimeStore list;
+        Form2 d(list);
+        const ScopedSilentPlaces silent({base + "/vol"}, 100);
+        const QString before = d.Dir1->path();
+        const QString target = QDir::cleanPath(base + '/' + open);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool painted = false;
+            QTimer::singleShot(0, &d, [&] { painted = true; });
+            QCOMPARE(d.Dir1->setPath(target), opens);
+            QCOMPARE(d.Dir1->path(), opens ? target : before);
+            QVERIFY(!d.Dir1->itemFor(base + "/home/enlace"));
+            if (!expand.isEmpty()) {
+                QTreeWidgetItem* item = d.Dir1->itemFor(base + '/' + expand);
+                QVERIFY(item);
+                item->setExpanded(true);
+                QVERIFY(!item->isExpanded() && item->childCount() == 0);
+            }
+            if (attempt == 0)
+                QVERIFY(painted); // the window went on while it waited
+            QCOMPARE(silent.asked(), 1);
+        }
+        QVERIFY(d.Dir1->setPath(base + "/home")); // where the link lies still answers
     }
 
     void driveListFollowsTreeOntoAnotherVolume() {

@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include <algorithm>
+#include <cerrno>
+
 namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFilledRole = Qt::UserRole + 1;
@@ -19,7 +22,12 @@ DirListBox::DirListBox(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    connect(this, &QTreeWidget::itemExpanded, this, &DirListBox::fill);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (!fill(item)) { // it can't be read now, or didn't answer
+            item->setExpanded(false);
+            QApplication::beep();
+        }
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { open(item); });
 }
@@ -38,18 +46,30 @@ QTreeWidgetItem* DirListBox::addFolder(QTreeWidgetItem* parent, const QString& p
     return item;
 }
 
-void DirListBox::fill(QTreeWidgetItem* item) {
+bool DirListBox::fill(QTreeWidgetItem* item) {
     if (!item || item->data(0, kFilledRole).toBool())
-        return;
-    item->setData(0, kFilledRole, true);
+        return true;
     const QString path = pathOf(item);
     const QString prefix = path.endsWith('/') ? path : path + '/';
-    // Hidden folders are left out; setPath shows those that the current path goes through.
-    const QStringList names =
-        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names)
-        addFolder(item, prefix + name, name);
+    // Hidden folders are left out; setPath shows those that the current path goes through,
+    // which may be there already.
+    const auto names = folders::subfolders(path);
+    if (!names)
+        return false; // tried again when it is next expanded
+    QStringList shown;
+    for (int i = 0; i < item->childCount(); ++i)
+        shown << item->child(i)->text(0);
+    for (const QString& name : *names)
+        if (!shown.contains(name))
+            addFolder(item, prefix + name, name);
+    QList<QTreeWidgetItem*> children = item->takeChildren();
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) {
+        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
+    });
+    item->addChildren(children);
+    item->setData(0, kFilledRole, true);
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return true;
 }
 
 QString DirListBox::root() const {
@@ -64,18 +84,19 @@ QTreeWidgetItem* DirListBox::itemFor(const QString& folder) const {
 }
 
 bool DirListBox::setPath(const QString& folder) {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !QDir(info.absoluteFilePath()).isReadable())
+    const auto found = folders::resolve(folder);
+    if (!found)
         return false;
-    QString path = QDir::cleanPath(info.absoluteFilePath());
+    const QString written = QFileInfo(folder).absoluteFilePath();
+    // The path as written, unless ".." in it could mean something else than it seems after a
+    // link: then the real one.
+    QString path = written.split('/').contains("..") ? found->real : QDir::cleanPath(written);
     QString root = DriveListBox::driveOf(path);
     // A link onto another volume is followed there, so that the tree stands on the volume that
     // really holds the folder.
-    if (const QString real = info.canonicalFilePath(); !real.isEmpty() && real != path) {
-        if (const QString realRoot = DriveListBox::driveOf(real); realRoot != root) {
-            path = real;
-            root = realRoot;
-        }
+    if (const QString realRoot = DriveListBox::driveOf(found->real); realRoot != root) {
+        path = found->real;
+        root = realRoot;
     }
 
     clear();
@@ -111,9 +132,19 @@ bool DirListBox::setPath(const QString& folder) {
 
     const bool changed = path != m_path;
     m_path = path;
+    m_id = found->id;
     if (changed)
         emit pathChanged(m_path);
     return true;
+}
+
+sys::Status DirListBox::stillChosen() const {
+    const auto now = folders::resolve(m_path);
+    if (!now)
+        return now.error();
+    if (now->id != m_id)
+        return sys::Error{ESTALE};
+    return {};
 }
 
 void DirListBox::open(QTreeWidgetItem* item) {

@@ -3,7 +3,12 @@
 // on the way to it opened and the current path highlighted. Hidden folders are left out, except
 // those that the current path goes through. Double-click or Enter on a folder makes it the
 // current path; a single click only highlights. Subfolders are read when their folder is first
-// expanded. It reads folders only; it knows nothing of files or of the drive list's entries.
+// expanded. Every question to the file system goes through the bounded worker (Folders.h), so a
+// volume that doesn't answer makes its folders unavailable after a couple of seconds instead of
+// holding the window. It reads folders only; it knows nothing of files or of the drive list's
+// entries.
+
+#include "Folders.h"
 
 #include <QTreeWidget>
 
@@ -18,8 +23,12 @@ class DirListBox : public QTreeWidget {
     QString root() const;
     // Makes `folder` the current path. A folder reached through a link onto another drive
     // becomes the link's target on that drive. False, with nothing changed, when it is not a
-    // folder that can be read.
+    // folder that can be read, or when it doesn't answer in time.
     bool setPath(const QString& folder);
+    // Whether the current path still names the folder it named when it was chosen (the same
+    // device and inode). ESTALE when it names another one now (the volume that held it was
+    // taken away), ETIMEDOUT when it doesn't answer, or what the system says of it.
+    sys::Status stillChosen() const;
 
     // The item that stands for `folder`, when the tree shows it.
     QTreeWidgetItem* itemFor(const QString& folder) const;
@@ -33,8 +42,9 @@ class DirListBox : public QTreeWidget {
 
   private:
     QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QString& path, const QString& label);
-    void fill(QTreeWidgetItem* item);
+    bool fill(QTreeWidgetItem* item);
     void open(QTreeWidgetItem* item);
 
     QString m_path;
+    folders::Identity m_id;
 };

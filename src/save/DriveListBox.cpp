@@ -1,18 +1,14 @@
 #include "DriveListBox.h"
 
-#include <QCoreApplication>
+#include "Bounded.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <dirent.h>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +27,7 @@ std::function<QByteArray()>& tableSource() {
 
 struct Probe {
     std::function<bool(const QString&)> ask;
-    int timeoutMs = 2000;
+    int timeoutMs = -1;
 };
 
 Probe& probe() {
@@ -206,41 +202,18 @@ QString DriveListBox::driveOf(const QString& path, const QByteArray& table) {
     return volumeOf(path, parse(table));
 }
 
+std::function<QString(const QString&)> DriveListBox::volumeLookup() {
+    const auto mounts = std::make_shared<const std::vector<Mount>>(parse(mountTable()));
+    return [mounts](const QString& path) { return volumeOf(path, *mounts); };
+}
+
 bool DriveListBox::isReady(const QString& root) {
-    struct Answer {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool answered = false;
-        bool ready = false;
-    };
-    const auto answer = std::make_shared<Answer>();
     const auto ask = probe().ask ? probe().ask : folderAnswers;
-    try {
-        // A volume that doesn't answer (a network share whose server is gone) holds this
-        // thread, not the window's; it is left behind and ends whenever the volume answers.
-        std::thread([answer, ask, root] {
-            const bool ready = ask(root);
-            const std::lock_guard lock(answer->mutex);
-            answer->answered = true;
-            answer->ready = ready;
-            answer->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return false; // no thread to ask from: the volume can't be asked safely
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(probe().timeoutMs);
-    std::unique_lock lock(answer->mutex);
-    while (!answer->answered && Clock::now() < deadline) {
-        // The window keeps painting meanwhile; the user's input waits for the answer.
-        lock.unlock();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        lock.lock();
-        answer->done.wait_until(lock,
-                                std::min(deadline, Clock::now() + std::chrono::milliseconds(20)),
-                                [&] { return answer->answered; });
-    }
-    return answer->answered && answer->ready;
+    // A volume that doesn't answer (a network share whose server is gone) holds the worker's
+    // thread, not the window's.
+    return bounded::ask<bool>(
+               root, [ask, root] { return ask(root); }, probe().timeoutMs)
+        .value_or(false);
 }
 
 void DriveListBox::setMountTableSource(std::function<QByteArray()> source) {

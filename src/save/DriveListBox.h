@@ -28,15 +28,18 @@ class DriveListBox : public QComboBox {
     static QStringList volumes(const QByteArray& table, const QString& home,
                                const QString& current);
     static QString driveOf(const QString& path, const QByteArray& table);
+    // driveOf over the mount table as it is now, read once: safe to use on any thread.
+    static std::function<QString(const QString&)> volumeLookup();
 
-    // Whether `root` can be read now. Asked away from the window's thread; an answer that takes
-    // longer than the time allowed counts as "not ready".
+    // Whether `root` can be read now. Asked through the bounded worker (Bounded.h): an answer
+    // that takes longer than the time allowed counts as "not ready", and a volume still holding
+    // an earlier question is not asked again.
     static bool isReady(const QString& root);
 
     // Seams: the mount table's text, and the question asked of a volume with the time allowed
-    // for its answer. Empty to return to the system's.
+    // for its answer (negative: the bounded worker's). Empty to return to the system's.
     static void setMountTableSource(std::function<QByteArray()> source);
-    static void setReadyProbe(std::function<bool(const QString&)> probe, int timeoutMs = 2000);
+    static void setReadyProbe(std::function<bool(const QString&)> probe, int timeoutMs = -1);
 
   signals:
     void Change();

@@ -9,9 +9,9 @@ struct Reason {
 };
 
 // Every error that opening, writing, flushing, cutting back, removing or closing a file, or
-// asking a drive for its state, can give, and the codes that the table of numbered files gives
-// of its own (TextFiles.h). EWOULDBLOCK, EDEADLOCK and ENOTSUP are other names for EAGAIN,
-// EDEADLK and EOPNOTSUPP on Linux, so they need no rows of their own.
+// asking a drive or a folder for its state, can give, and the codes that the table of numbered
+// files gives of its own (TextFiles.h). EWOULDBLOCK, EDEADLOCK and ENOTSUP are other names for
+// EAGAIN, EDEADLK and EOPNOTSUPP on Linux, so they need no rows of their own.
 constexpr Reason kReasons[] = {
     {EACCES, "No tiene permiso para hacerlo."},
     {EPERM, "La operación no está permitida."},
@@ -39,6 +39,9 @@ constexpr Reason kReasons[] = {
     {ESPIPE, "Es una tubería con nombre, no un archivo normal."},
     {EOPNOTSUPP, "Es un socket, no un archivo normal."},
     {ENODEV, "Es un dispositivo, no un archivo normal."},
+    {ETIMEDOUT, "La unidad no responde."},
+    {ESTALE, "La carpeta ya no es la que se eligió: puede que se haya retirado la unidad que la "
+             "contenía."},
 };
 } // namespace
 

@@ -143,6 +143,10 @@ void Form2::Command1_Click() {
     if (listfile::nameHasControl(name))
         return reportFailure(
             path, QStringLiteral("El nombre de archivo no puede contener caracteres de control."));
+    // The folder must still be the one the list shows: a volume taken away since leaves its
+    // empty mount point, on another volume, under the same name.
+    if (const auto same = Dir1->stillChosen(); !same)
+        return reportFailure(path, systemErrorText(same.code()));
     // 5. Open for appending.
     if (const auto s = textfiles::OpenAppend(*f, path); !s)
         return reportFailure(path, systemErrorText(s.code()));
@@ -183,10 +187,10 @@ void Form2::Drive1_Change() {
         failed = true;
     else if (!Dir1->setPath(root))
         failed = true;
-    if (failed) {
+    // The drive list stays where the user took it, so that the arrow keys go on from there;
+    // the folder list keeps the folder still in use.
+    if (failed)
         MessageBox::MsgBox(kNoDrive, 16, QString());
-        Drive1->showDrive(Dir1->root()); // back to the drive still in use
-    }
 }
 
 void Form2::reportFailure(const QString& path, const QString& reason) {

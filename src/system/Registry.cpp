@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "Bounded.h"
 #include "RegHive.h"
 
 #include <QFile>
@@ -100,6 +101,13 @@ HiveFile readHiveFile(const QString& path) {
     return file;
 }
 
+// The hive file as read through the bounded worker: one on a volume that doesn't answer within
+// the time allowed (a link into a network share whose server is gone) is no hive file at all.
+HiveFile readHiveFileInTime(const QString& path) {
+    auto file = bounded::ask<HiveFile>(path, [path] { return readHiveFile(path); });
+    return file ? std::move(*file) : HiveFile{};
+}
+
 // The hive of a file's text. A large text makes a hive of many small blocks, which the C library
 // keeps for itself when they are freed in the middle of the heap: once such a hive is no longer
 // used, its memory goes back to the system.
@@ -120,7 +128,7 @@ sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired) {
     State& s = state();
     OpenKey base;
     if (hKey == HKEY_LOCAL_MACHINE) {
-        HiveFile file = readHiveFile(hivePath());
+        HiveFile file = readHiveFileInTime(hivePath());
         if (file.status == HiveFile::Unreadable)
             return sys::Error{ERROR_ACCESS_DENIED};
         base.hive = parseHive(std::move(file.text));

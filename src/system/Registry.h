@@ -7,7 +7,9 @@
 // The file is opened without blocking and read only when it is a regular file (or a link to
 // one) of at most kMaxHiveFileBytes. A missing file, and anything else at that path (a pipe, a
 // socket, a device, a folder, a larger file), is an empty hive. A file that may not be opened or
-// read makes the open fail with ERROR_ACCESS_DENIED.
+// read makes the open fail with ERROR_ACCESS_DENIED. The file is opened and read through the
+// bounded worker (Bounded.h): one that hasn't been read within the time allowed (it lies on a
+// volume that doesn't answer) is an empty hive too.
 //
 // An open that asks for a write right (KEY_SET_VALUE, KEY_CREATE_SUB_KEY, KEY_CREATE_LINK) is
 // denied when the hive file is read-only: not writable by this user, or with no write

@@ -1,14 +1,21 @@
 #pragma once
-// Fixtures over the system layer's seams: the clock, the desktop's opener and the registry's
-// hive file.
+// Fixtures over the system layer's seams: the clock, the desktop's opener, the registry's hive
+// file and the bounded worker.
 
+#include "Bounded.h"
 #include "Clock.h"
 #include "Files.h"
 #include "Launcher.h"
 #include "Registry.h"
 #include "Scoped.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
 
 // While alive, the clock gives `date` as today's short date (a null text: the system's date)
 // and the times of day that `time` returns (none: the system's time). It fakes nothing else.
@@ -90,4 +97,45 @@ class ScopedHive : public Scoped<ScopedHive> {
     void apply() const { registry::setHivePath(m_path); }
     static void restoreDefault() { registry::setHivePath(QString()); }
     QString m_path;
+};
+
+// While alive, the places named never answer, as a volume whose server is gone: the bounded
+// worker's threads on them wait until the fixture ends, and callers wait `allowedMs` for them.
+// asked() counts the threads started on those places. At its end the threads are let go and
+// waited for, so that no test finds a place still held by another's.
+class ScopedSilentPlaces : public Scoped<ScopedSilentPlaces> {
+  public:
+    ScopedSilentPlaces(const QStringList& places, int allowedMs)
+        : m_places(places.begin(), places.end()), m_allowedMs(allowedMs) {
+        apply();
+    }
+    ~ScopedSilentPlaces() {
+        m_release.set_value();
+        for (const QString& place : m_places)
+            for (int i = 0; i < 5000 && bounded::held(place); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int asked() const { return *m_asked; }
+
+  private:
+    friend Scoped<ScopedSilentPlaces>;
+    void apply() const {
+        bounded::setTimeAllowed(m_allowedMs);
+        bounded::setStallHook(
+            [places = m_places, asked = m_asked, gate = m_gate](const QString& place) {
+                if (places.contains(place)) {
+                    ++*asked;
+                    gate.wait();
+                }
+            });
+    }
+    static void restoreDefault() {
+        bounded::setTimeAllowed(-1);
+        bounded::setStallHook(nullptr);
+    }
+    QSet<QString> m_places;
+    int m_allowedMs;
+    std::shared_ptr<std::atomic<int>> m_asked = std::make_shared<std::atomic<int>>(0);
+    std::promise<void> m_release;
+    std::shared_future<void> m_gate = m_release.get_future().share();
 };

@@ -1,0 +1,112 @@
+#include "Bounded.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace bounded {
+namespace {
+
+// How long an answer may take before the window is let paint meanwhile.
+constexpr int kPatienceMs = 50;
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable answered;
+    QSet<QString> held; // places with a thread that has not come back
+    int allowedMs = kTimeAllowedMs;
+    std::function<void(const QString&)> hook;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+// The window keeps painting while the caller waits, when the caller is the window's thread.
+void keepPainting() {
+    if (const auto* app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+bool run(const QString& place, std::function<void()> work, int allowedMs) {
+    State& s = state();
+    struct Call {
+        bool done = false;
+    };
+    const auto call = std::make_shared<Call>();
+    std::function<void(const QString&)> hook;
+    {
+        const std::lock_guard lock(s.mutex);
+        if (s.held.contains(place))
+            return false; // its thread is still out there: don't send another one after it
+        s.held.insert(place);
+        hook = s.hook;
+        if (allowedMs < 0)
+            allowedMs = s.allowedMs;
+    }
+    try {
+        std::thread([call, place, hook = std::move(hook), work = std::move(work)] {
+            if (hook)
+                hook(place);
+            work();
+            State& s = state();
+            const std::lock_guard lock(s.mutex);
+            s.held.remove(place);
+            call->done = true;
+            s.answered.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        const std::lock_guard lock(s.mutex);
+        s.held.remove(place);
+        return false; // no thread to ask from: the place can't be asked safely
+    }
+    // An answer that comes at once (nearly always) is taken without handling any event, so that
+    // nothing else runs in the middle of the caller's work; a slow one lets the window paint.
+    using Clock = std::chrono::steady_clock;
+    const auto begun = Clock::now();
+    const auto deadline = begun + std::chrono::milliseconds(allowedMs);
+    const auto patience = begun + std::chrono::milliseconds(std::min(kPatienceMs, allowedMs));
+    std::unique_lock lock(s.mutex);
+    if (s.answered.wait_until(lock, patience, [&] { return call->done; }))
+        return true;
+    while (!call->done && Clock::now() < deadline) {
+        lock.unlock();
+        keepPainting();
+        lock.lock();
+        s.answered.wait_until(lock,
+                              std::min(deadline, Clock::now() + std::chrono::milliseconds(20)),
+                              [&] { return call->done; });
+    }
+    return call->done;
+}
+
+bool held(const QString& place) {
+    const std::lock_guard lock(state().mutex);
+    return state().held.contains(place);
+}
+
+void setTimeAllowed(int ms) {
+    const std::lock_guard lock(state().mutex);
+    state().allowedMs = ms < 0 ? kTimeAllowedMs : ms;
+}
+
+int timeAllowed() {
+    const std::lock_guard lock(state().mutex);
+    return state().allowedMs;
+}
+
+void setStallHook(std::function<void(const QString&)> hook) {
+    const std::lock_guard lock(state().mutex);
+    state().hook = std::move(hook);
+}
+
+} // namespace bounded
