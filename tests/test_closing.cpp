@@ -254,6 +254,10 @@ Outcome runScript(const QStringList& script, rlim_t stackBytes = 0,
     p.setArguments(QStringList{mode} + script);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Under AddressSanitizer: an allocation that fails returns null, as the C library's does, and
+    // freed memory is given back at once rather than held in quarantine.
+    if (const QString asan = env.value("ASAN_OPTIONS"); !asan.isEmpty())
+        env.insert("ASAN_OPTIONS", asan + ":allocator_may_return_null=1:quarantine_size_mb=0");
     p.setProcessEnvironment(env);
     p.start();
     Outcome o;
