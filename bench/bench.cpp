@@ -13,6 +13,7 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "ListBox.h"
+#include "MemoryRoom.h"
 #include "MessageBox.h"
 #include "PrimeStore.h"
 #include "Reference.h"
@@ -706,6 +707,7 @@ Result startup(const char* self) {
 }
 
 int startupChild(int argc, char** argv) {
+    memory_room::settle(); // as main() does
     QApplication app(argc, argv);
     Form1 form;
     struct PaintWatch : QObject {
@@ -794,6 +796,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--startup-child") == 0)
         return startupChild(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        memory_room::settle(); // as main() does
         QApplication app(argc, argv);
         return runCase(argv[2], argv[0]);
     }

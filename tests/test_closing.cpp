@@ -4,19 +4,25 @@
 // nested one, while a confirmation or summary box is open, or while a dialog is open. The child
 // must exit normally with status 0, and no box may appear once the window has gone.
 // The same child, given a small stack, also nests searches until the stack runs short.
+// Another child fills the list under an address-space limit, then saves it, opens the About box
+// and searches again.
 
+#include "DirListBox.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "FormsSeams.h"
 #include "ListBox.h"
+#include "MemoryRoom.h"
 #include "PictureBox.h"
 #include "frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -26,8 +32,13 @@
 #include <cstring>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
+// The address space a child may still take once its window is up, in the full-list case,
+// beyond the memory that the list leaves to the rest of the program.
+constexpr int kRoomMiB = 32;
+
 // --- the child: the program as main() starts it, with a script of what happens when ---
 
 struct Script {
@@ -157,6 +168,69 @@ int runChild(int argc, char** argv, const QStringList& args) {
     return code;
 }
 
+// The process's address space in use, from /proc/self/statm; 0 when it can't be read.
+rlim_t addressSpaceInUse() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readLine().split(' ').value(0).toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+// The other child: once the window is up, only `roomMiB` more of address space may be had
+// than the list leaves to the rest of the program. A
+// search of the whole range fills the list; the list is saved to `folder` through the dialog,
+// the About box is opened and closed, and the whole range is searched again. Each box is built
+// and painted for real before it is answered, and so is each dialog before it is pressed.
+int runFullList(int argc, char** argv, int roomMiB, const QString& folder) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // what was reached stays told, even after a crash
+    memory_room::settle();                    // as main() does
+    QApplication app(argc, argv);
+    Form1 form;
+    QStringList prompts;
+    const ScopedAnswers answers([&](const MessageBox::Shown& b) {
+        prompts << b.prompt;
+        MessageBox::build(b)->grab();
+        return int(b.style == 36 ? MessageBox::Yes : MessageBox::Ok);
+    });
+    auto pressInDialog = [](auto press) {
+        QTimer::singleShot(0, [press] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialog->grab();
+            press(dialog);
+        });
+    };
+    auto searchWholeRange = [&] {
+        form.Text1->setText(QStringLiteral("4294967295"));
+        form.Command1->click();
+        form.grab();
+        std::printf("search: %lld items, %d boxes, %s\n", form.lista->ListCount(),
+                    int(prompts.size()), qPrintable(prompts.join(u'|')));
+        prompts.clear();
+    };
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+        form.grab(); // the window's painting is under way, as in the running program
+        const rlim_t room = form.primes().limits().spareBytes + rlim_t(roomMiB) * 1024 * 1024;
+        const rlimit limit{addressSpaceInUse() + room, RLIM_INFINITY};
+        if (limit.rlim_cur == room || setrlimit(RLIMIT_AS, &limit) != 0)
+            std::fputs("no address-space limit\n", stderr);
+        searchWholeRange();
+        pressInDialog([&](QWidget* d) {
+            static_cast<Form2*>(d)->Dir1->setPath(folder);
+            static_cast<Form2*>(d)->Command1->click();
+        });
+        form.Command3->click();
+        std::printf("save: %s\n", qPrintable(prompts.join(u'|')));
+        prompts.clear();
+        pressInDialog([](QWidget* d) { static_cast<frmAbout*>(d)->cmdOK->click(); });
+        form.mAbout->trigger();
+        std::printf("about: closed\n");
+        searchWholeRange();
+        form.close();
+    });
+    return app.exec();
+}
+
 // --- the parent: runs the child and judges how it ended ---
 
 struct Outcome {
@@ -166,7 +240,8 @@ struct Outcome {
 };
 
 // stackBytes: the child's stack limit, as `ulimit -s` would set it; 0 leaves it as it is.
-Outcome runScript(const QStringList& script, rlim_t stackBytes = 0) {
+Outcome runScript(const QStringList& script, rlim_t stackBytes = 0,
+                  const QString& mode = QStringLiteral("--child")) {
     QProcess p;
     if (stackBytes > 0)
         p.setChildProcessModifier([stackBytes] {
@@ -176,9 +251,13 @@ Outcome runScript(const QStringList& script, rlim_t stackBytes = 0) {
             setrlimit(RLIMIT_STACK, &limit);
         });
     p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments(QStringList{"--child"} + script);
+    p.setArguments(QStringList{mode} + script);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Under AddressSanitizer: an allocation that fails returns null, as the C library's does, and
+    // freed memory is given back at once rather than held in quarantine.
+    if (const QString asan = env.value("ASAN_OPTIONS"); !asan.isEmpty())
+        env.insert("ASAN_OPTIONS", asan + ":allocator_may_return_null=1:quarantine_size_mb=0");
     p.setProcessEnvironment(env);
     p.start();
     Outcome o;
@@ -260,6 +339,39 @@ class TestClosing : public QObject {
         QVERIFY2(m.captured(1).toInt() > 0, qPrintable(o.out));
         QVERIFY2(400 - m.captured(1).toInt() >= 20, qPrintable(o.out));
     }
+
+    void aFullListLeavesRoomToSaveItAndStartAgain() {
+        QTemporaryDir dir;
+        const Outcome o = runScript({QString::number(kRoomMiB), dir.path()}, 0, "--full-list");
+        QVERIFY2(o.status == QProcess::NormalExit, qPrintable(o.out));
+        QCOMPARE(o.code, 0);
+        QVERIFY2(!o.err.contains(QStringLiteral("no address-space limit")), qPrintable(o.err));
+        // Both searches end on the list-full box, then the summary; the second gets as far as
+        // the first, so the memory of the cleared list came back.
+        const QRegularExpression search(
+            QStringLiteral("search: (\\d+) items, 3 boxes, [^|]*\\|La lista está llena[^|]*\\|"
+                           "Cálculo terminado\\. (\\d+) primos"));
+        auto it = search.globalMatch(o.out);
+        QList<qint64> counts;
+        while (it.hasNext()) {
+            const auto m = it.next();
+            QCOMPARE(m.captured(2), m.captured(1));
+            counts << m.captured(1).toLongLong();
+        }
+        QVERIFY2(counts.size() == 2, qPrintable(o.out));
+        QVERIFY2(counts[0] >= (kRoomMiB << 20) / 4, qPrintable(o.out)); // it did get the room
+        QVERIFY2(counts[1] >= counts[0] * 9 / 10, qPrintable(o.out));
+        QVERIFY2(o.out.contains(QStringLiteral("save: ") + Form2::kSaved + u'\n'),
+                 qPrintable(o.out));
+        QVERIFY2(o.out.contains(QStringLiteral("about: closed")), qPrintable(o.out));
+        // The file holds the header and every item of the full list.
+        QFile saved(dir.filePath(QStringLiteral("primos01.txt")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        qint64 lines = 0;
+        for (QByteArray block; !(block = saved.read(1 << 20)).isEmpty();)
+            lines += block.count('\n');
+        QCOMPARE(lines, counts[0] + 1);
+    }
 };
 
 int main(int argc, char** argv) {
@@ -268,6 +380,8 @@ int main(int argc, char** argv) {
         args << QString::fromLocal8Bit(argv[i]);
     if (!args.isEmpty() && args.first() == QStringLiteral("--child"))
         return runChild(argc, argv, args.mid(1));
+    if (args.size() == 3 && args.first() == QStringLiteral("--full-list"))
+        return runFullList(argc, argv, args[1].toInt(), args[2]);
     QCoreApplication app(argc, argv);
     TestClosing test;
     return QTest::qExec(&test, argc, argv);

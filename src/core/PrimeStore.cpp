@@ -1,7 +1,23 @@
 #include "PrimeStore.h"
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
+
+namespace {
+// Whether `bytes` more could be allocated now. The allocator itself is asked, so the answer
+// holds for whatever limit it obeys (an address-space limit, strict overcommit). The block is
+// given back untouched: it costs no memory, and on a machine without limits only a mapping
+// made and unmade.
+bool couldAllocate(size_t bytes) {
+    if (bytes == 0)
+        return true;
+    void* volatile block = std::malloc(bytes); // volatile: the allocation is the point
+    const bool got = block != nullptr;
+    std::free(block);
+    return got;
+}
+} // namespace
 
 PrimeStore::PrimeStore() : PrimeStore(Limits{}) {}
 
@@ -75,6 +91,8 @@ bool PrimeStore::append(uint32_t v) {
                 makeRoomForOne(m_pages);
                 charge(block.capacity() * sizeof(Chunk) + size);
                 std::unique_ptr<uint8_t[]> page(new uint8_t[size]);
+                if (!couldAllocate(m_limits.spareBytes))
+                    return false;
                 m_next = uint64_t(m_pages.size()) << kPageShift;
                 m_pageLimit = m_next + size;
                 m_pages.push_back(std::move(page));

@@ -32,6 +32,9 @@ class PrimeStore {
     struct Limits {
         int64_t maxItems = kMaxItems;
         size_t maxBytes = SIZE_MAX; // memoryBytes() never grows beyond this
+        // Memory left to the rest of the program: a page of items is taken only while this
+        // much more could still be allocated besides it. 0 leaves nothing aside.
+        size_t spareBytes = 0;
     };
 
     // Told that the items changed: the store calls it at the first change after the watcher last
@@ -50,6 +53,7 @@ class PrimeStore {
     PrimeStore& operator=(const PrimeStore&) = delete;
 
     void setLimits(Limits limits) { m_limits = limits; }
+    const Limits& limits() const { return m_limits; }
 
     // One watcher at a time; nullptr for none. It must stop watching before it is destroyed.
     void setWatcher(Watcher* watcher) { m_watcher = m_toTell = watcher; }
@@ -59,7 +63,7 @@ class PrimeStore {
     // Removes every item and gives back the memory.
     void clear();
     // Appends v at the end. False, with the store unchanged, when it already holds
-    // maxItems items or the memory for v can't be had.
+    // maxItems items or the memory for v can't be had with spareBytes left besides.
     bool append(uint32_t v);
 
     int64_t size() const { return m_size; }

@@ -11,6 +11,7 @@
 #include "LimitText.h"
 #include "ListBox.h"
 #include "MainPictures.h"
+#include "MemoryRoom.h"
 #include "MessageBox.h"
 #include "MousePointer.h"
 #include "PictureBox.h"
@@ -24,12 +25,15 @@
 #include "frmAbout.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QToolButton>
 #include <algorithm>
 
@@ -55,6 +59,30 @@ bool stackHoldsAnotherSearch() {
     return !left || *left >= kStackReserve;
 }
 
+// Memory the prime list leaves to the rest of the program, so that once the list is full the
+// boxes, the save dialog and its save, the About box and a new search still have what they
+// need. Measured under an address-space limit with the window at its first size, they take
+// 2 MiB beyond what the idle program holds (the save's 1 MiB buffer is the largest piece);
+// eight times that leaves room for styles, input methods and accessibility layers. A window
+// made as large as the screen paints through two images of its size (its buffer and its
+// persistent background). Painting large images also starts threads, up to one per core, and
+// the save dialog starts workers that ask volumes whether they answer; each thread's stack
+// takes address space, and a thread that can't be started leaves a painting waiting for ever.
+constexpr std::size_t kBaseReserve = 16 << 20;
+constexpr std::size_t kUsualThreadStack = 8 << 20;
+constexpr int kSaveWorkers = 2;
+
+std::size_t listReserve() {
+    std::size_t screenBytes = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize px = screen->size() * screen->devicePixelRatio();
+        screenBytes = std::max(screenBytes, std::size_t(px.width()) * std::size_t(px.height()) * 4);
+    }
+    const auto stack = memory_room::threadStackBytes();
+    const auto threads = std::size_t(QThread::idealThreadCount() + kSaveWorkers);
+    return kBaseReserve + 2 * screenBytes + threads * (stack ? *stack : kUsualThreadStack);
+}
+
 int secondsOfDay(const clock_::TimeOfDay& t) {
     return t.hour * 60 * 60 + t.minute * 60 + t.second;
 }
@@ -66,6 +94,7 @@ Form1::Form1(QWidget* parent) : Form(parent) {
     setWindowIcon(icons::appIcon());
     program::install();
     setFont(forms::defaultFont());
+    m_primes.setLimits({PrimeStore::kMaxItems, SIZE_MAX, listReserve()});
     buildMenus();
     buildControls();
     setClientSizeTwips(4455, 5175);

@@ -5,7 +5,8 @@
 //                    CandidateJudge and OddSieve (which candidates go in), LimitText (reading
 //                    the limit), ListText (the list file's lines)
 //   src/system/      the system's services: registry and hive, launcher, file lookup, numbered
-//                    text files, clock and date, stack headroom; failures as sys::Result
+//                    text files, clock and date, stack headroom, how memory is handed out;
+//                    failures as sys::Result
 //   src/forms/       the forms toolkit on Qt Widgets: twips, forms and controls, ListBox (a view
 //                    of a PrimeStore), PictureBox, MessageBox, pointer, yield, repaint pacer
 //   src/appearance/  layout scaler, gradient painter, the program's icon and identity

@@ -1,6 +1,7 @@
 // Tamizo: lists the primes up to a limit and saves the list to a text file.
 
 #include "Form1.h"
+#include "MemoryRoom.h"
 #include "ProgramIdentity.h"
 #include "Startup.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     startup::setUpProcess();
+    memory_room::settle(); // before the toolkit starts its threads
     QApplication app(argc, argv);
     QApplication::setApplicationName(program::title());
     Form1 form;
