@@ -69,6 +69,8 @@ Form1::Form1(QWidget* parent) : Form(parent) {
     buildMenus();
     buildControls();
     setClientSizeTwips(4455, 5175);
+    // Every control still takes a click and shows its caption down to half the design size.
+    setMinimumSize(width() / 2, height() / 2);
     Text1->setFocus();
     // F10 opens the first menu, its first entry lit, as in the desktop's own programs. Alt
     // pressed and released alone still takes the menu bar, as the style has it.
@@ -92,6 +94,10 @@ void Form1::buildControls() {
 
     Label1 = new QLabel(QStringLiteral("Calcular números primos menores que:"), s);
     Label1->setObjectName("Label1");
+    // Drawn straight on the gradient, whose colours are fixed: black whatever the theme says.
+    QPalette black = Label1->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(black);
     twips::setGeometry(Label1, 120, 120, 2775, 255);
 
     Text1 = new QLineEdit(QStringLiteral("3000"), s);
