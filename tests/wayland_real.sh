@@ -65,7 +65,8 @@ HOME=$home XDG_DATA_HOME=$home QT_QPA_PLATFORMTHEME=gtk3 WAYLAND_DEBUG=1 "$prog"
     >/dev/null 2>"$log" &
 pid=$!
 wait_toplevel 1 || { echo "FAIL no main window"; exit 1; }
-sleep 1.5
+for _ in $(seq 100); do grep -q 'wl_keyboard@[0-9]*\.enter' "$log" && break; sleep 0.1; done
+sleep 1
 main=$(toplevels | head -1)
 xdotool mousemove 1020 760
 

@@ -289,7 +289,9 @@ void Form1::progreso(double Value, const QString& max) {
     if (m.kind == limit_text::Kind::NotANumber || m.value == 0)
         return;
     const float x = static_cast<float>((Value * W) / m.value);
-    pprogreso->Line(Surface::kFilledBox, 0, 0, x, H, kBarColour);
+    // A bar that ends at the strip's left edge or left of it has no width: nothing shows.
+    if (twips::toPx(x) > 0)
+        pprogreso->Line(Surface::kFilledBox, 0, 0, x, H, kBarColour);
     m_strip->setShare(Value, m.value); // after the drawing, which may clear the strip first
 }
 
