@@ -1,6 +1,7 @@
 // The main window as shown: its first resize leaves every control in place, its background is
 // the banded gradient in the right-hand margin (clear of all controls), the picture is repainted
-// from the persistent image, and a resize paints it again for the new height, however tall.
+// from the persistent image, and a resize paints it again for the new height, however tall. The
+// texts drawn straight on the gradient stay readable under any theme, dark ones included.
 
 #include "Form1.h"
 #include "FormsSeams.h"
@@ -8,8 +9,14 @@
 #include "PictureBox.h"
 #include "Twips.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTest>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -67,6 +74,41 @@ QList<QRect> controlGeometries(const Form1& f) {
     return g;
 }
 
+// Contrast of two colours as readability guidelines measure it: from 1 (none) to 21.
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A style whose palette is the one given, as a theme's style gives its own.
+class PaletteStyle : public QProxyStyle {
+  public:
+    explicit PaletteStyle(const QPalette& palette)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_palette(palette) {}
+    QPalette standardPalette() const override { return m_palette; }
+    void polish(QPalette& palette) override { palette = m_palette; }
+    using QProxyStyle::polish;
+
+  private:
+    QPalette m_palette;
+};
+
+QPalette themePalette(const QColor& window, const QColor& text, const QColor& base) {
+    QPalette p(window);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Button, window);
+    return p;
+}
+
 } // namespace
 
 class TestAppearanceWindow : public QObject {
@@ -80,6 +122,8 @@ class TestAppearanceWindow : public QObject {
     void pictureSurvivesRepaints();
     void resizePaintsTheGradientForTheNewHeight();
     void tallWindowIsPaintedToTheBottom();
+    void textOnTheGradientKeepsItsContrast_data();
+    void textOnTheGradientKeepsItsContrast();
 };
 
 void TestAppearanceWindow::firstShowLeavesEveryControlInPlace() {
@@ -188,6 +232,62 @@ void TestAppearanceWindow::tallWindowIsPaintedToTheBottom() {
         QVERIFY2(img.pixel(kMarginX, row) != face, qPrintable(QString::number(row)));
     QCOMPARE(QColor(img.pixel(kMarginX, 2399)), QColor(lastBand));
     QCOMPARE(QColor(img.pixel(kMarginX, rowOf(1296))), QColor(limited.at(1296)));
+}
+
+void TestAppearanceWindow::textOnTheGradientKeepsItsContrast_data() {
+    QTest::addColumn<QPalette>("palette"); // the theme's; none: the platform's own
+    QTest::newRow("the platform's theme") << QPalette();
+    QTest::newRow("dark, through the style") << themePalette(
+        QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE), QColor(0x2A, 0x2A, 0x2A));
+    QTest::newRow("high contrast, inverse") << themePalette(Qt::black, Qt::white, Qt::black);
+}
+
+void TestAppearanceWindow::textOnTheGradientKeepsItsContrast() {
+    QFETCH(QPalette, palette);
+    const QString style = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(style); });
+    if (palette != QPalette()) {
+        QApplication::setStyle(new PaletteStyle(palette));
+        QCOMPARE(QApplication::palette().color(QPalette::WindowText),
+                 palette.color(QPalette::WindowText));
+    }
+    Form1 f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY(!f.surface()->image().isNull());
+    const auto labels = f.surface()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(labels.size() >= 2);
+    for (QLabel* label : labels) {
+        // The text's colour: of the pixels the label changes, the one most unlike what is
+        // behind it; then the least contrast it has with what is behind any of its pixels.
+        const QRect r = label->geometry();
+        const QImage with = f.surface()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+        label->hide();
+        const QImage behind = f.surface()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+        label->show();
+        QRgb text = 0;
+        double most = 1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (const double c = contrast(with.pixel(x, y), behind.pixel(x, y)); c > most) {
+                    most = c;
+                    text = with.pixel(x, y);
+                }
+        QVERIFY2(most > 1, qPrintable(label->objectName() + " draws nothing"));
+        double least = 21;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != behind.pixel(x, y))
+                    least = std::min(least, contrast(text, behind.pixel(x, y)));
+        if (label == f.Label2)
+            QEXPECT_FAIL("",
+                         "the design's red credit line reaches about 4.2:1 at the top of its "
+                         "letters, where the gradient is lightest",
+                         Continue);
+        QVERIFY2(least >= 4.5, qPrintable(QStringLiteral("%1: %2 against %3:1")
+                                              .arg(label->objectName(), QColor(text).name())
+                                              .arg(least, 0, 'f', 2)));
+    }
 }
 
 QTEST_MAIN(TestAppearanceWindow)

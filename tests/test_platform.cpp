@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "Controls.h"
+#include "DialogWindow.h"
 #include "Events.h"
 #include "FormsSeams.h"
 #include "ListBox.h"
@@ -13,8 +14,12 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 #include <alloca.h>
@@ -201,6 +206,21 @@ class PlatformTest : public QObject {
         QCOMPARE(box.image().pixel(30, 5), qRgb(200, 0, 0));
     }
 
+    // A persistent drawing whose box shrinks to nothing: no painter complains of a null image.
+    void persistentDrawingSurvivesNoDrawableArea() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        PictureBox box;
+        box.setAutoRedraw(true);
+        box.resize(200, 40);
+        box.show();
+        box.Cls();
+        box.resize(200, 3); // less than its border
+        box.resize(200, 0);
+        box.resize(200, 40);
+        QVERIFY(box.Line(Surface::kFilledBox, 0, 0, 600, 600, qRgb(0, 128, 128)));
+        QCOMPARE(box.image().pixel(5, 5), qRgb(0, 128, 128));
+    }
+
     void clsAndResizeEraseTheDrawing_data() {
         QTest::addColumn<bool>("resize"); // else Cls
         QTest::addColumn<bool>("persistent");
@@ -340,6 +360,10 @@ class PlatformTest : public QObject {
             << "No se ha podido guardar el archivo.\n/tmp/" + QString(60, 'c') + "/" +
                    QString(60, 'd') + "/" + QString(300, 'n') + ".txt\nNo tiene permiso."
             << false;
+        QStringList many;
+        for (int i = 1; i <= 80; ++i)
+            many << QStringLiteral("línea %1").arg(i);
+        QTest::newRow("eighty lines lose their middle") << many.join('\n') << false;
     }
     void realBoxFitsTheScreen() {
         QFETCH(QString, text);
@@ -355,8 +379,74 @@ class PlatformTest : public QObject {
             QVERIFY(prompt->fontMetrics().horizontalAdvance(line) <=
                     MessageBox::lineWidthLimit(screen));
         QVERIFY(box->frameGeometry().width() <= screen.availableGeometry().width());
+        QVERIFY(box->height() + forms::kFrameHeightPx <= screen.availableGeometry().height());
         QVERIFY(prompt->width() >= prompt->fontMetrics().horizontalAdvance(lines[0]));
+        if (text.count('\n') > 40) // cut in the middle, the first and last lines kept
+            QVERIFY(lines.contains(QString(QChar(0x2026))) && lines.first() == "línea 1" &&
+                    lines.last() == "línea 80");
         box->close();
+    }
+
+    // Whatever order the platform gives the buttons, "Sí" is the default and has the focus, so
+    // Enter answers Sí.
+    void yesIsTheFocusedDefaultInEveryButtonOrder_data() {
+        QTest::addColumn<int>("order");
+        QTest::newRow("Windows") << int(QDialogButtonBox::WinLayout);
+        QTest::newRow("macOS") << int(QDialogButtonBox::MacLayout);
+        QTest::newRow("KDE") << int(QDialogButtonBox::KdeLayout);
+        QTest::newRow("GNOME: No before Sí") << int(QDialogButtonBox::GnomeLayout);
+    }
+    void yesIsTheFocusedDefaultInEveryButtonOrder() {
+        QFETCH(int, order);
+        struct Order : QProxyStyle {
+            int order;
+            int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w,
+                          QStyleHintReturn* r) const override {
+                return h == SH_DialogButtonLayout ? order : QProxyStyle::styleHint(h, o, w, r);
+            }
+        };
+        const QString style = QApplication::style()->name();
+        auto* ordered = new Order;
+        ordered->order = order;
+        QApplication::setStyle(ordered);
+        MessageBox::setProgramWords({"Tamizo", "Aceptar", "Sí", "No"});
+        const auto restore = qScopeGuard([&] {
+            MessageBox::setProgramWords({});
+            QApplication::setStyle(style);
+        });
+        const auto box = MessageBox::build({QStringLiteral("¿Seguro?"), 36, QString()});
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QPushButton *yes = nullptr, *no = nullptr;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            (b->text() == "Sí" ? yes : no) = b;
+        QVERIFY(yes && no);
+        if (order == QDialogButtonBox::GnomeLayout)
+            QVERIFY(no->x() < yes->x());
+        QVERIFY(yes->isDefault());
+        QCOMPARE(box->focusWidget(), yes);
+        QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        QCOMPARE(box->clickedButton(), yes);
+    }
+
+    // A dialog larger than the screen shows its controls in a scrolling area that fits it, in
+    // the same places.
+    void dialogLargerThanTheScreenScrolls() {
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QDialog dialog;
+        dialog.setFixedSize(room.width() * 2, room.height() * 2);
+        auto* last = new QPushButton("last", &dialog);
+        last->move(room.width() * 2 - 100, room.height() * 2 - 40); // far down on the right
+        forms::fitOnScreen(&dialog);
+        QVERIFY(dialog.width() + forms::kFrameWidthPx <= room.width());
+        QVERIFY(dialog.height() + forms::kFrameHeightPx <= room.height());
+        auto* area = dialog.findChild<QScrollArea*>();
+        QVERIFY(area && area->widget()->isAncestorOf(last));
+        QCOMPARE(last->pos(), QPoint(room.width() * 2 - 100, room.height() * 2 - 40));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        area->ensureWidgetVisible(last);
+        QVERIFY(area->verticalScrollBar()->value() > 0); // the button can be scrolled to
     }
 
     void shortDateFollowsOrderAndSeparatorOfDateFormat_data() {

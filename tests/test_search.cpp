@@ -365,29 +365,27 @@ class SearchTest : public QObject {
         QVERIFY2(std::abs(width - half) <= 1.5, qPrintable(QString::number(width)));
     }
 
+    // A maximum that is not a positive number, or a bar of no width, draws nothing at all.
     void progresoWithBadMaximumDrawsNothing_data() {
+        QTest::addColumn<double>("value");
         QTest::addColumn<QString>("max");
-        QTest::newRow("zero") << "0";
-        QTest::newRow("letters") << "abc";
-        QTest::newRow("empty") << "";
-        QTest::newRow("broken grouping") << "0.500";
+        QTest::newRow("zero") << 50.0 << "0";
+        QTest::newRow("letters") << 50.0 << "abc";
+        QTest::newRow("empty") << 50.0 << "";
+        QTest::newRow("broken grouping") << 50.0 << "0.500";
+        QTest::newRow("negative: the bar is left of the origin") << 50.0 << "-100";
+        QTest::newRow("-5 typed during a search") << 99.0 << "-5";
+        QTest::newRow("value 0: a bar of no width") << 0.0 << "100";
     }
     void progresoWithBadMaximumDrawsNothing() {
+        QFETCH(double, value);
         QFETCH(QString, max);
         Harness h;
         h.form->pprogreso->Cls();
-        h.form->progreso(50, max);
+        h.form->progreso(value, max);
         QCOMPARE(barPixels(h.form->pprogreso), 0);
         h.form->progreso(50, "100"); // and a good one still draws
         QVERIFY(barPixels(h.form->pprogreso) > 0);
-    }
-
-    void negativeMaximumPutsBarLeftOfOrigin() {
-        Harness h;
-        h.form->pprogreso->Cls();
-        h.form->progreso(50, "-100");
-        // Only the origin column, where the box's corner lies, can be touched.
-        QVERIFY(barPixels(h.form->pprogreso) <= 1);
     }
 
     void nestedSearchesMatchReference_data() {

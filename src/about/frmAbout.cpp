@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "CommandAccessible.h"
+#include "DialogWindow.h"
 #include "FileLookup.h"
 #include "FormsFont.h"
 #include "Launcher.h"
@@ -94,6 +95,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setFixedSize(twips::toPx(5940), twips::toPx(3555));
     buildControls();
     Form_Load();
+    forms::keepOverOpener(this);
+    forms::fitOnScreen(this);
 }
 
 void frmAbout::buildControls() {

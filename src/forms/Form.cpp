@@ -46,7 +46,8 @@ void Form::resizeEvent(QResizeEvent* e) {
     // The client surface must have its new size before anything paints on it.
     if (layout())
         layout()->activate();
-    if (m_surface->size() != QSize(width(), height() - menuBarHeightPx()))
-        m_surface->setGeometry(0, menuBarHeightPx(), width(), height() - menuBarHeightPx());
+    const int below = std::max(0, height() - menuBarHeightPx());
+    if (m_surface->size() != QSize(width(), below))
+        m_surface->setGeometry(0, menuBarHeightPx(), width(), below);
     Form_Resize();
 }

@@ -1,16 +1,16 @@
 #include "MessageBox.h"
 
+#include "DialogWindow.h"
 #include "Pacer.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 namespace {
 struct Seam {
@@ -39,20 +39,50 @@ QString withoutTrailingBlanks(QString s) {
     return s;
 }
 
-QStyle::StandardPixmap iconOf(int style) {
+QMessageBox::Icon iconOf(int style) {
     switch (style & 0x70) {
     case 16:
-        return QStyle::SP_MessageBoxCritical;
+        return QMessageBox::Critical;
     case 32:
-        return QStyle::SP_MessageBoxQuestion;
+        return QMessageBox::Question;
     case 48:
-        return QStyle::SP_MessageBoxWarning;
+        return QMessageBox::Warning;
     case 64:
-        return QStyle::SP_MessageBoxInformation;
+        return QMessageBox::Information;
     default:
-        return QStyle::SP_CustomBase; // none
+        return QMessageBox::NoIcon;
     }
 }
+
+const char* const kAnswer = "answer"; // the number a button answers, on each button
+
+// The toolkit's box, held to the lines it is given: the toolkit would wrap any line wider than
+// about 500 pixels again, and the summary must stay on one line.
+class Box : public QMessageBox {
+  public:
+    QLabel* prompt = nullptr;
+
+  protected:
+    // The toolkit lays the box out again when it is shown and whenever its style or font
+    // changes, turning the label's wrapping back on for a wide line.
+    bool event(QEvent* e) override {
+        const bool done = QMessageBox::event(e);
+        if (isVisible() && prompt && prompt->wordWrap())
+            settle();
+        return done;
+    }
+
+  private:
+    void settle() {
+        if (!prompt || !layout())
+            return;
+        prompt->setWordWrap(false);
+        layout()->activate();
+        const QSize least = layout()->totalMinimumSize();
+        setFixedSize(std::max(width(), least.width()), least.height());
+        forms::keepOverOpener(this);
+    }
+};
 } // namespace
 
 void MessageBox::setProgramWords(ProgramWords w) {
@@ -90,75 +120,90 @@ int MessageBox::MsgBox(const QString& prompt, int style, const std::optional<QSt
         return defaultAnswer(style);
     }
 
-    const std::unique_ptr<QDialog> mb = build(box);
+    const std::unique_ptr<QMessageBox> mb = build(box);
     openBoxes().emplace_back(mb.get());
-    const int r = mb->exec();
+    mb->exec();
     std::erase_if(openBoxes(), [&](const QPointer<QDialog>& p) { return p == mb.get() || !p; });
-    if (r != 0)
-        return r; // the button pressed
-    // Closed without a button (Esc, the close box, closeOpenBoxes).
+    // The button pressed; Esc and the close box press the escape button (No, or the only one).
+    if (const QAbstractButton* pressed = mb->clickedButton())
+        return pressed->property(kAnswer).toInt();
+    // Closed without a button (closeOpenBoxes).
     return defaultAnswer(style) == Yes ? No : Ok;
 }
 
-std::unique_ptr<QDialog> MessageBox::build(const Shown& box) {
-    // A title bar with a close box only.
-    auto dialog = std::make_unique<QDialog>(
-        nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
-                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QDialog* d = dialog.get();
+std::unique_ptr<QMessageBox> MessageBox::build(const Shown& box) {
+    auto made = std::make_unique<Box>();
+    Box* d = made.get();
     // The toolkit puts the program's name on a window whose title is empty; a single blank
     // keeps an explicitly empty title bar empty.
     d->setWindowTitle(box.title.isEmpty() ? QStringLiteral(" ") : box.title);
-    const QWidget* active = QApplication::activeWindow();
-    QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    const QWidget* below = forms::opener();
+    QScreen* screen = below ? below->screen() : QGuiApplication::primaryScreen();
     if (screen)
         d->setScreen(screen);
+    d->setIcon(iconOf(box.style));
+    d->setTextFormat(Qt::PlainText);
+    d->prompt = d->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    Q_ASSERT(d->prompt);
+    d->prompt->setObjectName(QStringLiteral("prompt"));
 
-    auto* grid = new QGridLayout(d);
-    grid->setSizeConstraint(QLayout::SetFixedSize); // the box is as large as its contents
-    QStyle* st = d->style();
-    if (const auto icon = iconOf(box.style); icon != QStyle::SP_CustomBase) {
-        auto* picture = new QLabel(d);
-        const int side = st->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, d);
-        picture->setPixmap(st->standardIcon(icon, nullptr, d).pixmap(side, side));
-        grid->addWidget(picture, 0, 0, Qt::AlignTop);
-    }
-    auto* text = new QLabel(d);
-    text->setObjectName("prompt");
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(false); // wrapText breaks the lines
-    text->setTextInteractionFlags(Qt::TextInteractionFlags(
-        st->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, d)));
-    grid->addWidget(text, 0, 1);
-
-    auto* buttons = new QDialogButtonBox(d);
-    buttons->setCenterButtons(st->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, d));
-    // The toolkit's own button, bearing the program's caption when it has given one.
-    auto add = [&](QDialogButtonBox::StandardButton which, const QString& caption, int answer) {
-        QPushButton* b = buttons->addButton(which);
+    // The toolkit's own buttons, bearing the program's captions when it has given them.
+    auto add = [&](QMessageBox::StandardButton which, const QString& caption, int answer) {
+        QPushButton* b = d->addButton(which);
         if (!caption.isEmpty())
             b->setText(caption);
-        QObject::connect(b, &QPushButton::clicked, d, [d, answer] { d->done(answer); });
+        b->setProperty(kAnswer, answer);
         return b;
     };
+    QPushButton* first = nullptr;
     if ((box.style & 7) == 4) {
-        add(QDialogButtonBox::Yes, words().yes, Yes)->setDefault(true);
-        add(QDialogButtonBox::No, words().no, No);
+        first = add(QMessageBox::Yes, words().yes, Yes);
+        d->setEscapeButton(add(QMessageBox::No, words().no, No));
     } else {
-        add(QDialogButtonBox::Ok, words().ok, Ok)->setDefault(true);
+        first = add(QMessageBox::Ok, words().ok, Ok);
+        d->setEscapeButton(first);
     }
-    grid->addWidget(buttons, 1, 0, 1, 2);
+    forms::keepOverOpener(d);
+    // The default button has the focus, wherever the platform's order puts it.
+    d->setDefaultButton(first);
+    first->setFocus();
 
-    // The lines, then a narrower measure if the box would still not fit on the screen.
-    text->ensurePolished();
+    // The lines, then a narrower measure if the box would still not fit on the screen, then
+    // fewer lines if it would be too tall.
+    d->ensurePolished();
+    QLabel* text = d->prompt;
+    const QFontMetrics metrics = text->fontMetrics();
     const int limit = screen ? lineWidthLimit(*screen) : 640;
-    text->setText(wrapText(box.prompt, text->fontMetrics(), limit));
+    text->setText(wrapText(box.prompt, metrics, limit));
     if (screen) {
-        const int excess = d->sizeHint().width() - screen->availableGeometry().width();
-        if (excess > 0)
-            text->setText(wrapText(box.prompt, text->fontMetrics(), limit - excess));
+        const QSize room =
+            screen->availableGeometry().size() - QSize(forms::kFrameWidthPx, forms::kFrameHeightPx);
+        auto least = [d] {
+            d->layout()->activate();
+            return d->layout()->totalMinimumSize();
+        };
+        if (const int excess = least().width() - room.width(); excess > 0)
+            text->setText(wrapText(box.prompt, metrics, std::max(1, limit - excess)));
+        if (const int excess = least().height() - room.height(); excess > 0) {
+            const int lines = int(text->text().count(QLatin1Char('\n'))) + 1;
+            const int fewer = (excess + metrics.lineSpacing() - 1) / metrics.lineSpacing();
+            text->setText(cutMiddleLines(text->text(), lines - fewer));
+        }
     }
-    return dialog;
+    return made;
+}
+
+QString MessageBox::cutMiddleLines(const QString& text, int lines) {
+    QStringList all = text.split(QLatin1Char('\n'));
+    lines = std::max(lines, 3);
+    if (all.size() <= lines)
+        return text;
+    // Keep as many lines before the cut as after it, or one more.
+    const qsizetype after = (lines - 1) / 2;
+    const qsizetype before = lines - 1 - after;
+    all.erase(all.begin() + before, all.end() - after);
+    all.insert(before, QString(QChar(0x2026)));
+    return all.join(QLatin1Char('\n'));
 }
 
 QString MessageBox::wrapText(const QString& text, const QFontMetrics& metrics, int maxWidth) {

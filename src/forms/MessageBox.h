@@ -1,21 +1,25 @@
 #pragma once
-// The modal message box, told by its style number: 0 OK, 16 critical icon + OK, 36 question
-// icon + Yes/No (Yes the default), 48 exclamation icon + OK, 64 information icon + OK. It
+// The modal message box, the toolkit's own (QMessageBox), told by its style number: 0 OK, 16
+// critical icon + OK, 36 question icon + Yes/No (Yes the default button, with the focus, in
+// whatever order the platform puts the buttons), 48 exclamation icon + OK, 64 information icon
+// + OK. It
 // answers 1 for OK, 6 for Yes and 7 for No. A box given no title bears the program's title; an
 // explicit empty title shows an empty title bar. The program's title and the buttons' captions
 // are the program's to give (setProgramWords); until it does, a box bears the application's
 // name and the toolkit's own captions. The text keeps its lines as given unless one is
 // wider than five eighths of the screen's available width; such a line is broken after a blank
 // or a "/" (a line that is a path only after a "/", at its folders), and a piece still too wide
-// is shortened in its middle.
+// is shortened in its middle. A text too tall for the screen loses lines from its middle, where
+// a line "…" stands for them, so the buttons stay on screen. The box is transient for the window
+// that opened it.
 //
 // Test seam: scripted answers (setNextAnswer) or a handler that runs while the box "is open"
 // replace the real box, so no test ever blocks. It does not decide what any window says, nor
 // what the program is called.
 
+#include <QMessageBox>
 #include <QString>
 
-class QDialog;
 class QFontMetrics;
 class QScreen;
 #include <deque>
@@ -63,11 +67,14 @@ class MessageBox {
 
     // The real box for `box`, laid out for the screen it opens on but not shown: what MsgBox
     // runs when no seam answers. Its text label is named "prompt".
-    static std::unique_ptr<QDialog> build(const Shown& box);
+    static std::unique_ptr<QMessageBox> build(const Shown& box);
     // `text` as a box lays it out for lines of at most `maxWidth` pixels in `metrics`.
     static QString wrapText(const QString& text, const QFontMetrics& metrics, int maxWidth);
     // The widest a line of a box's text may be on `screen`: five eighths of its available width.
     static int lineWidthLimit(const QScreen& screen);
+    // `text` without lines from its middle, a line "…" in their place, so that it keeps at most
+    // `lines` lines (at least three: the first, "…" and the last); unchanged when it has no more.
+    static QString cutMiddleLines(const QString& text, int lines);
 
   private:
     static int defaultAnswer(int style);

@@ -105,10 +105,11 @@ void PictureBox::resizeEvent(QResizeEvent*) {
         return;
     }
     QImage grown(innerSize(), QImage::Format_RGB32);
-    grown.fill(palette().color(QPalette::Button));
-    QPainter p(&grown);
-    p.drawImage(0, 0, m_image);
-    p.end();
+    if (!grown.isNull()) { // no drawable area at all: nothing to keep
+        grown.fill(palette().color(QPalette::Button));
+        QPainter p(&grown);
+        p.drawImage(0, 0, m_image);
+    }
     m_image = grown;
     m_lastBox = QRect();
 }

@@ -98,6 +98,8 @@ Form1::Form1(QWidget* parent) : Form(parent) {
     buildMenus();
     buildControls();
     setClientSizeTwips(4455, 5175);
+    // Every control still takes a click and shows its caption down to half the design size.
+    setMinimumSize(width() / 2, height() / 2);
     Text1->setFocus();
     // F10 opens the first menu, its first entry lit, as in the desktop's own programs. Alt
     // pressed and released alone still takes the menu bar, as the style has it.
@@ -121,6 +123,10 @@ void Form1::buildControls() {
 
     Label1 = new QLabel(QStringLiteral("Calcular números primos menores que:"), s);
     Label1->setObjectName("Label1");
+    // Drawn straight on the gradient, whose colours are fixed: black whatever the theme says.
+    QPalette black = Label1->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(black);
     twips::setGeometry(Label1, 120, 120, 2775, 255);
 
     Text1 = new QLineEdit(QStringLiteral("3000"), s);
@@ -312,7 +318,9 @@ void Form1::progreso(double Value, const QString& max) {
     if (m.kind == limit_text::Kind::NotANumber || m.value == 0)
         return;
     const float x = static_cast<float>((Value * W) / m.value);
-    pprogreso->Line(Surface::kFilledBox, 0, 0, x, H, kBarColour);
+    // A bar that ends at the strip's left edge or left of it has no width: nothing shows.
+    if (twips::toPx(x) > 0)
+        pprogreso->Line(Surface::kFilledBox, 0, 0, x, H, kBarColour);
     m_strip->setShare(Value, m.value); // after the drawing, which may clear the strip first
 }
 

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     memory_room::settle(); // before the toolkit starts its threads
     QApplication app(argc, argv);
     QApplication::setApplicationName(program::title());
+    // The desktop entry's name, so that docks group the windows with the launcher (on Wayland
+    // it is the application's id) whatever the executable is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tamizo"));
     Form1 form;
     form.show();
     return app.exec();

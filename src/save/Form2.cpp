@@ -1,6 +1,7 @@
 #include "Form2.h"
 
 #include "Clock.h"
+#include "DialogWindow.h"
 #include "DirListBox.h"
 #include "DriveListBox.h"
 #include "ErrorText.h"
@@ -120,6 +121,8 @@ Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags)
     connect(Command1, &QToolButton::clicked, this, &Form2::Command1_Click);
     connect(Command2, &QToolButton::clicked, this, &Form2::Command2_Click);
     connect(Drive1, &DriveListBox::Change, this, &Form2::Drive1_Change);
+    forms::keepOverOpener(this);
+    forms::fitOnScreen(this);
 }
 
 void Form2::showModal(const PrimeStore& lista) {
