@@ -18,13 +18,15 @@ BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev fonts-urw-base35 fonts-dej
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The tests also run the real program on a private X server with a window manager, and through
 # a private accessibility bus as a screen reader would (session bus, bus launcher, the Python
-# client); they read the limit under a decimal-comma locale and match registry names under a
+# client), and with the Orca screen reader itself speaking through speech-dispatcher and
+# espeak-ng; they read the limit under a decimal-comma locale and match registry names under a
 # Turkish one, compiled from the locales package if need be; the benchmark compares some cases
 # with primesieve (it installs nothing itself). They also run it as a Wayland client under a
 # compositor, with screenshots taken to find its title bars, and under the desktop's GTK theme in
 # its dark variant.
 TEST_PACKAGES=(xvfb xauth openbox xdotool dbus-daemon at-spi2-core python3-pyatspi locales
-    primesieve-bin weston qt6-wayland imagemagick qt6-gtk-platformtheme gnome-themes-extra)
+    primesieve-bin weston qt6-wayland imagemagick qt6-gtk-platformtheme gnome-themes-extra orca
+    speech-dispatcher espeak-ng)
 # The Debian package: build (dpkg-shlibdeps, file, rsvg-convert for the PNG icons) and checks.
 PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)

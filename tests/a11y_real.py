@@ -96,9 +96,12 @@ def main():
         raise Failure(f"the summary reads {summary.name!r}")
     press("\"Aceptar\"", box, "Aceptar")
 
-    listing = wait_for("the list", lambda: find(frame, pyatspi.ROLE_LIST, named("Números primos")))
-    wait_for("11 items", lambda: listing.childCount == len(PRIMES))
-    items = [listing[i].name for i in range(listing.childCount)]
+    # The list is named with its item count; its rows sit in the one container it holds.
+    listing = wait_for("the list", lambda: find(
+        frame, pyatspi.ROLE_LIST, named(f"Números primos, {len(PRIMES)} elementos")))
+    rows = listing[0]
+    wait_for("11 items", lambda: rows.childCount == len(PRIMES))
+    items = [rows[i].name for i in range(rows.childCount)]
     print("lista:", ", ".join(items))
     if items != PRIMES:
         raise Failure(f"the list reads {items}")

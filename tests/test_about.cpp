@@ -458,13 +458,30 @@ class TestAbout : public QObject {
     }
 
     // --- the home-page link ---
+    // By the mouse, or from the keyboard: Tab reaches the link after the two buttons.
+    void linkOpensTheHomePage_data() {
+        QTest::addColumn<int>("key"); // 0: a click
+        QTest::newRow("click") << 0;
+        QTest::newRow("Tab to it, Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab to it, Space") << int(Qt::Key_Space);
+    }
     void linkOpensTheHomePage() {
+        QFETCH(int, key);
         const ScopedAnswers answers;
         const ScopedLauncher opener;
         frmAbout dlg;
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::mouseClick(dlg.Label2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        if (key == 0) {
+            QTest::mouseClick(dlg.Label2, Qt::LeftButton);
+        } else {
+            QTRY_VERIFY(dlg.cmdOK->hasFocus());
+            QTest::keyClick(&dlg, Qt::Key_Tab);
+            QTRY_VERIFY(dlg.cmdSysInfo->hasFocus());
+            QTest::keyClick(&dlg, Qt::Key_Tab);
+            QTRY_VERIFY(dlg.Label2->hasFocus());
+            QTest::keyClick(dlg.Label2, Qt::Key(key));
+        }
         QTRY_COMPARE(opener.recorded(), opener.program() + " https://quorvaldi.example/\n");
         QVERIFY(answers.shown().empty());
         QVERIFY(dlg.isVisible());

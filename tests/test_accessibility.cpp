@@ -124,7 +124,7 @@ class AccessibilityTest : public QObject {
         using A = QAccessible;
         row("limit field", "Form1", "Text1", A::EditableText,
             "Calcular números primos menores que:", "Label1");
-        row("prime list", "Form1", "lista", A::List, "Números primos");
+        row("prime list", "Form1", "lista", A::List, "Números primos, 1 elemento");
         row("progress strip", "Form1", "pprogreso", A::ProgressBar, "Progreso del cálculo");
         row("start", "Form1", "Command1", A::Button, "Iniciar el cálculo");
         row("stop", "Form1", "Command2", A::Button, "Detener");
@@ -211,44 +211,56 @@ class AccessibilityTest : public QObject {
         QCOMPARE(answers.shown()[0].prompt, frmAbout::kHomePageFailed);
     }
 
+    // A screen reader counts a list's children and looks for the focused one from the first:
+    // the list holds one container, and the rows below it are made only when asked for.
     void listRowsAreMadeOnlyWhenAsked() {
         PrimeStore items;
         ListBox list(items);
+        list.setAccessibleName(QStringLiteral("Números primos"));
         list.resize(200, 150);
         for (quint32 v = 0; v < 1000000; ++v)
             QVERIFY(list.AddItem(v));
         auto* a = dynamic_cast<ListBoxAccessible*>(iface(&list));
         QVERIFY(a);
-        QCOMPARE(a->childCount(), 1000000);
-        QCOMPARE(a->rowsMade(), 0);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Números primos, 1000000 elementos"));
+        QCOMPARE(a->childCount(), 1);
+        ListRowsAccessible* rows = a->rows();
+        QCOMPARE(a->child(0), rows);
+        QCOMPARE(rows->parent(), a);
+        QCOMPARE(rows->childCount(), 1000000);
+        QCOMPARE(rows->rowsMade(), 0);
         for (int i : {0, 500000, 999999}) {
-            QAccessibleInterface* row = a->child(i);
+            QAccessibleInterface* row = rows->child(i);
             QCOMPARE(row->role(), QAccessible::ListItem);
             QCOMPARE(row->text(QAccessible::Name), QString::number(i));
-            QCOMPARE(a->indexOfChild(row), i);
-            QCOMPARE(row->parent(), a);
+            QCOMPARE(rows->indexOfChild(row), i);
+            QCOMPARE(row->parent(), rows);
         }
-        QCOMPARE(a->child(1000000), nullptr);
-        QCOMPARE(a->rowsMade(), 3);
+        QCOMPARE(rows->child(1000000), nullptr);
+        QCOMPARE(rows->rowsMade(), 3);
 
         list.setListIndex(500000);
-        QAccessibleInterface* selected = a->child(500000);
+        QAccessibleInterface* selected = rows->child(500000);
         QVERIFY(selected->state().selected && selected->state().focused);
         QVERIFY(!selected->state().offscreen);
-        QVERIFY(!a->child(0)->state().selected);
-        QVERIFY(a->child(0)->state().offscreen); // scrolled out of view
-        QCOMPARE(a->childAt(selected->rect().center().x(), selected->rect().center().y()),
+        QVERIFY(!rows->child(0)->state().selected);
+        QVERIFY(rows->child(0)->state().offscreen); // scrolled out of view
+        QCOMPARE(rows->childAt(selected->rect().center().x(), selected->rect().center().y()),
                  selected);
 
-        for (int i = 0; i < 3 * ListBoxAccessible::kCachedRows; ++i)
-            QVERIFY(a->child(i));
-        QCOMPARE(a->rowsMade(), ListBoxAccessible::kCachedRows);
-        // The oldest rows are gone; a row still kept reads as no longer valid once the list is
-        // emptied.
-        QAccessibleInterface* kept = a->child(3 * ListBoxAccessible::kCachedRows - 1);
+        // The oldest rows go, but never the selected one, however many rows are asked for.
+        const QAccessible::Id selectedId = QAccessible::uniqueId(selected);
+        for (int i = 0; i < 3 * ListRowsAccessible::kCachedRows; ++i)
+            QVERIFY(rows->child(i));
+        QCOMPARE(rows->rowsMade(), ListRowsAccessible::kCachedRows);
+        QCOMPARE(QAccessible::accessibleInterface(selectedId), selected);
+        QCOMPARE(rows->child(500000), selected);
+        // A row still kept reads as no longer valid once the list is emptied.
+        QAccessibleInterface* kept = rows->child(3 * ListRowsAccessible::kCachedRows - 1);
         QVERIFY(kept->isValid());
         list.Clear();
-        QCOMPARE(a->childCount(), 0);
+        QCOMPARE(rows->childCount(), 0);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Números primos, 0 elementos"));
         QVERIFY(!kept->isValid());
     }
 
@@ -345,12 +357,13 @@ class AccessibilityTest : public QObject {
         QCOMPARE(h.summaries.size(), size_t(1));
         const qint64 selected = h.form->lista->ListIndex();
         QVERIFY(selected > 140000);
-        // The last state is told once the interval is over: the row last selected, and the bar
-        // cleared.
+        // The last state is told once the interval is over: the row last selected. The strip
+        // cleared at the end is no news, and is not told.
         QTRY_VERIFY(!notices.of(QAccessible::Selection).empty() &&
                     notices.of(QAccessible::Selection).back().row == selected);
-        QTRY_VERIFY(!notices.of(QAccessible::ValueChanged).empty() &&
-                    notices.of(QAccessible::ValueChanged).back().value == QVariant(0));
+        QVERIFY(!notices.of(QAccessible::ValueChanged).empty());
+        for (const auto& told : notices.of(QAccessible::ValueChanged))
+            QVERIFY(told.value.toInt() > 0);
         for (QAccessible::Event type : {QAccessible::Selection, QAccessible::ValueChanged}) {
             const auto told = notices.of(type);
             for (size_t i = 1; i < told.size(); ++i)
@@ -363,18 +376,37 @@ class AccessibilityTest : public QObject {
 
     // --- the keyboard ---
 
-    // F10 is the way in that the keyboard flow below takes; pressed and released alone, Alt
-    // still lights the menu bar, and Down then opens the first menu.
-    void altAloneStillTakesTheMenuBar() {
+    // F10, or Alt pressed and released alone and then Down, open the first menu with the menu
+    // bar holding the keyboard, as the style's own Alt handling does: a screen reader follows
+    // the focus from menu to menu.
+    void menuBarTakesTheKeyboard_data() {
+        QTest::addColumn<bool>("f10");
+        QTest::newRow("F10") << true;
+        QTest::newRow("Alt alone, then Down") << false;
+    }
+    void menuBarTakesTheKeyboard() {
+        QFETCH(bool, f10);
         Form1 form;
         activate(form);
-        QTest::keyPress(form.Text1, Qt::Key_Alt, Qt::AltModifier);
-        QTest::keyRelease(form.Text1, Qt::Key_Alt, Qt::AltModifier);
-        key(Qt::Key_Down);
+        if (f10) {
+            key(Qt::Key_F10);
+        } else {
+            QTest::keyPress(form.Text1, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(form.Text1, Qt::Key_Alt, Qt::AltModifier);
+            QTRY_VERIFY(form.menuBar()->hasFocus());
+            key(Qt::Key_Down);
+        }
         QTRY_COMPARE(QApplication::activePopupWidget(), form.mCalculo);
+        QCOMPARE(form.mCalculo->activeAction(), form.mStart);
+        key(Qt::Key_Right);
+        QTRY_COMPARE(QApplication::activePopupWidget(), form.mTools);
+        QCOMPARE(form.mTools->activeAction(), form.mSave);
+        key(Qt::Key_Right);
+        QTRY_COMPARE(QApplication::activePopupWidget(), form.mHelp);
         key(Qt::Key_Escape);
         key(Qt::Key_Escape);
         QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_VERIFY(form.Text1->hasFocus());
     }
 
     void listShowsAFocusFrameWithNothingSelected() {

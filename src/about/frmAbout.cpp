@@ -136,6 +136,8 @@ void frmAbout::buildControls() {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label2->setPalette(blue);
     Label2->setCursor(Qt::UpArrowCursor);
+    // The link takes the focus with Tab, after the buttons, and opens with Enter or Space.
+    Label2->setFocusPolicy(Qt::TabFocus);
     Label2->installEventFilter(this);
     forms::makeLink(Label2, [this] { Label2_Click(); }); // the link as a screen reader uses it
 
@@ -263,6 +265,18 @@ void frmAbout::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label2 && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+            Label2_Click();
+            return true;
+        }
+    }
+    // A dotted frame shows where the focus is.
+    if (watched == Label2 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        Label2->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                               : QFrame::NoFrame);
     if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && Label2->rect().contains(me->position().toPoint()))

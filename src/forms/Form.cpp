@@ -2,6 +2,8 @@
 
 #include "Twips.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -50,4 +52,22 @@ void Form::resizeEvent(QResizeEvent* e) {
     if (m_surface->size() != QSize(width(), below))
         m_surface->setGeometry(0, menuBarHeightPx(), width(), below);
     Form_Resize();
+}
+
+void Form::openMenuBar() {
+    QMenuBar* bar = menuBar();
+    if (bar->actions().isEmpty())
+        return;
+    // Alt pressed and released alone, as the window gets it from the keyboard: the bar takes the
+    // keyboard with its first menu lit. Down then opens that menu.
+    QKeyEvent altPressed(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &altPressed);
+    QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &altReleased);
+    if (!bar->hasFocus()) { // a style without that handling: open the first menu at least
+        bar->setActiveAction(bar->actions().constFirst());
+        return;
+    }
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &down);
 }

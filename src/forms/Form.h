@@ -31,6 +31,9 @@ class Form : public QMainWindow {
     void setOuterSizeTwips(double width, double height);
     double ScaleWidth() const;
     double ScaleHeight() const;
+    // Opens the menu bar's first menu, its first entry lit, the way the style's own Alt handling
+    // takes the bar: the bar gets the keyboard focus, so screen readers follow the menus.
+    void openMenuBar();
 
   protected:
     virtual void Form_Resize() {}

@@ -4,6 +4,7 @@
 
 #include <QAccessibleEvent>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -13,10 +14,22 @@
 namespace {
 constexpr qint64 kMaxChildren = std::numeric_limits<int>::max(); // children are counted in int
 
+// The list box a scroll bar belongs to, if it is one's vertical bar.
+ListBox* listOfScrollBar(QObject* object) {
+    auto* bar = qobject_cast<QScrollBar*>(object);
+    for (QObject* up = bar ? bar->parent() : nullptr; up; up = up->parent())
+        if (auto* list = qobject_cast<ListBox*>(up))
+            return list->verticalScrollBar() == bar ? list : nullptr;
+    return nullptr;
+}
+
 QAccessibleInterface* listFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("ListBox"))
         if (auto* list = qobject_cast<ListBox*>(object))
             return new ListBoxAccessible(list);
+    // The list's scroll bar, with no value to tell: a search moves it tens of times a second.
+    if (className == QLatin1String("QScrollBar") && listOfScrollBar(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ScrollBar);
     return nullptr;
 }
 } // namespace
@@ -24,8 +37,8 @@ QAccessibleInterface* listFactory(const QString& className, QObject* object) {
 ListBoxAccessible::ListBoxAccessible(ListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
 
 ListBoxAccessible::~ListBoxAccessible() {
-    for (const auto& [index, id] : m_rows)
-        QAccessible::deleteAccessibleInterface(id);
+    if (m_rows)
+        QAccessible::deleteAccessibleInterface(m_rows);
 }
 
 void ListBoxAccessible::watch(ListBox* list) {
@@ -38,24 +51,75 @@ void ListBoxAccessible::watch(ListBox* list) {
     a11y::dropStaleInterface(list, [](QAccessibleInterface* iface) {
         return dynamic_cast<ListBoxAccessible*>(iface) != nullptr;
     });
+    a11y::dropStaleInterface(list->verticalScrollBar(),
+                             [](QAccessibleInterface* iface) { return !iface->valueInterface(); });
+}
+
+QString ListBoxAccessible::nameWithCount(const QString& name, qint64 count) {
+    return name + (count == 1 ? QStringLiteral(", 1 elemento")
+                              : QStringLiteral(", %1 elementos").arg(count));
 }
 
 ListBox* ListBoxAccessible::list() const {
     return static_cast<ListBox*>(widget());
 }
 
-int ListBoxAccessible::childCount() const {
-    return static_cast<int>(std::min(list()->ListCount(), kMaxChildren));
+QString ListBoxAccessible::text(QAccessible::Text t) const {
+    const QString s = QAccessibleWidget::text(t);
+    return t == QAccessible::Name && !s.isEmpty() ? nameWithCount(s, list()->ListCount()) : s;
+}
+
+ListRowsAccessible* ListBoxAccessible::rows() const {
+    if (auto* made = static_cast<ListRowsAccessible*>(QAccessible::accessibleInterface(m_rows)))
+        return made;
+    auto* rows = new ListRowsAccessible(list());
+    m_rows = QAccessible::registerAccessibleInterface(rows);
+    return rows;
 }
 
 QAccessibleInterface* ListBoxAccessible::child(int index) const {
+    return index == 0 ? rows() : nullptr;
+}
+
+int ListBoxAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    return child && child == rows() ? 0 : -1;
+}
+
+QAccessibleInterface* ListBoxAccessible::childAt(int x, int y) const {
+    return rect().contains(x, y) ? rows() : nullptr;
+}
+
+QAccessibleInterface* ListBoxAccessible::focusChild() const {
+    if (QAccessibleInterface* row = rows()->focusChild())
+        return row;
+    return QAccessibleWidget::focusChild();
+}
+
+ListRowsAccessible::~ListRowsAccessible() {
+    for (const auto& [index, id] : m_rows)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QWindow* ListRowsAccessible::window() const {
+    return m_list ? m_list->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* ListRowsAccessible::parent() const {
+    return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
+}
+
+int ListRowsAccessible::childCount() const {
+    return m_list ? static_cast<int>(std::min(m_list->ListCount(), kMaxChildren)) : 0;
+}
+
+QAccessibleInterface* ListRowsAccessible::child(int index) const {
     if (index < 0 || index >= childCount())
         return nullptr;
     const auto known = m_rows.find(index);
     if (known != m_rows.end())
         if (QAccessibleInterface* row = QAccessible::accessibleInterface(known->second))
             return row;
-    auto* row = new ListRowAccessible(list(), index);
+    auto* row = new ListRowAccessible(m_list, index);
     const QAccessible::Id id = QAccessible::registerAccessibleInterface(row);
     if (known != m_rows.end()) { // it was deleted behind our back; it keeps its turn
         known->second = id;
@@ -64,32 +128,54 @@ QAccessibleInterface* ListBoxAccessible::child(int index) const {
     m_rows.emplace(index, id);
     m_made.push_back(index);
     if (m_made.size() > static_cast<size_t>(kCachedRows)) {
-        const int oldest = m_made.front();
-        m_made.pop_front();
-        QAccessible::deleteAccessibleInterface(m_rows[oldest]);
-        m_rows.erase(oldest);
+        // The oldest goes, unless it is the selected row: a screen reader holds on to that one.
+        auto oldest = m_made.begin();
+        if (*oldest == m_list->ListIndex())
+            ++oldest;
+        QAccessible::deleteAccessibleInterface(m_rows[*oldest]);
+        m_rows.erase(*oldest);
+        m_made.erase(oldest);
     }
     return row;
 }
 
-int ListBoxAccessible::indexOfChild(const QAccessibleInterface* child) const {
+int ListRowsAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* row = dynamic_cast<const ListRowAccessible*>(child);
-    if (!row || row->list() != list() || row->index() >= childCount())
+    if (!row || row->list() != m_list || row->index() >= childCount())
         return -1;
     return row->index();
 }
 
-QAccessibleInterface* ListBoxAccessible::childAt(int x, int y) const {
-    const QWidget* viewport = list()->viewport();
-    const qint64 index = list()->indexAt(viewport->mapFromGlobal(QPoint(x, y)));
+QAccessibleInterface* ListRowsAccessible::childAt(int x, int y) const {
+    if (!m_list)
+        return nullptr;
+    const qint64 index = m_list->indexAt(m_list->viewport()->mapFromGlobal(QPoint(x, y)));
     return index >= 0 && index < kMaxChildren ? child(static_cast<int>(index)) : nullptr;
 }
 
-QAccessibleInterface* ListBoxAccessible::focusChild() const {
-    const qint64 selected = list()->ListIndex();
-    if (list()->hasFocus() && selected >= 0 && selected < kMaxChildren)
+QRect ListRowsAccessible::rect() const {
+    if (!m_list)
+        return {};
+    const QWidget* viewport = m_list->viewport();
+    return QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+}
+
+QAccessible::State ListRowsAccessible::state() const {
+    QAccessible::State s;
+    if (!m_list) {
+        s.invalid = true;
+        return s;
+    }
+    s.focused = m_list->hasFocus();
+    s.invisible = !m_list->isVisible();
+    return s;
+}
+
+QAccessibleInterface* ListRowsAccessible::focusChild() const {
+    const qint64 selected = m_list ? m_list->ListIndex() : -1;
+    if (m_list && m_list->hasFocus() && selected >= 0 && selected < kMaxChildren)
         return child(static_cast<int>(selected));
-    return QAccessibleWidget::focusChild();
+    return nullptr;
 }
 
 bool ListRowAccessible::isValid() const {
@@ -101,7 +187,10 @@ QWindow* ListRowAccessible::window() const {
 }
 
 QAccessibleInterface* ListRowAccessible::parent() const {
-    return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
+    if (!m_list)
+        return nullptr;
+    auto* list = dynamic_cast<ListBoxAccessible*>(QAccessible::queryAccessibleInterface(m_list));
+    return list ? list->rows() : nullptr;
 }
 
 QString ListRowAccessible::text(QAccessible::Text t) const {
@@ -151,20 +240,27 @@ void ListBoxNotices::follow(bool listening) {
 }
 
 bool ListBoxNotices::eventFilter(QObject* watched, QEvent* event) {
-    // Qt tells of the list taking the focus once this event is over; the row that has it is
-    // told on the next turn of the event loop, after that.
-    if (watched == m_list && event->type() == QEvent::FocusIn && a11y::listening())
+    if (watched == m_list && event->type() == QEvent::FocusIn && a11y::listening()) {
+        // The name carries the item count; a screen reader keeps the name it was last told,
+        // so a new count is told before Qt tells of the focus, once this event is over.
+        if (m_list->ListCount() != m_toldCount) {
+            m_toldCount = m_list->ListCount();
+            QAccessibleEvent renamed(m_list, QAccessible::NameChanged);
+            a11y::send(renamed);
+        }
+        // The row that has the focus is told on the next turn of the event loop.
         QMetaObject::invokeMethod(
             this, [this] { m_pacer.post(); }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void ListBoxNotices::send() {
     const qint64 selected = m_list->ListIndex();
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_list);
+    auto* list = dynamic_cast<ListBoxAccessible*>(QAccessible::queryAccessibleInterface(m_list));
     if (!list || selected < 0 || selected >= kMaxChildren)
         return;
-    QAccessibleInterface* row = list->child(static_cast<int>(selected));
+    QAccessibleInterface* row = list->rows()->child(static_cast<int>(selected));
     if (!row)
         return;
     if (m_list->hasFocus()) {

@@ -1,10 +1,14 @@
 #pragma once
-// The list box as a screen reader knows it: a list whose children are its rows. A row's
-// interface is made only when something asks for that row, and only the last kCachedRows made
-// are kept, so a list of any length costs the same. Each row reads its item's text; the
-// selected row is selected and focused. Selection moves are told to the screen reader, paced.
-// It works through the list box's public face only (count, item text, selection, where a row
-// is drawn) and changes nothing in the list.
+// The list box as a screen reader knows it: a list named with its item count, holding one
+// plain container whose children are the rows. A screen reader that presents a list counts its
+// children one by one, and looks for the focused one from the first; with the rows one level
+// down, that costs one child whatever the list's length, while a row still tells its place
+// ("n of m") through its container. A row's interface is made only when something asks for
+// that row, and only the last kCachedRows made are kept, besides the selected row, which stays
+// for as long as it is selected. Each row reads its item's text; the selected row is selected
+// and focused. Selection moves are told to the screen reader, paced, and so is the item count
+// when the list takes the focus. It works through the list box's public face only (count, item
+// text, selection, where a row is drawn) and changes nothing in the list.
 
 #include "AccessibleNotices.h"
 
@@ -15,31 +19,65 @@
 #include <unordered_map>
 
 class ListBox;
+class ListRowsAccessible;
 
-// The list: its children are the rows, made when asked for and kept while among the last
-// kCachedRows made. It does not expose the list's scroll bar.
+// The list: its name, with the item count, and its one child, the rows' container. It does
+// not expose the list's scroll bar, and the scroll bar tells no value changes of its own: the
+// rows tell where the list stands.
 class ListBoxAccessible : public QAccessibleWidget {
   public:
-    static constexpr int kCachedRows = 256;
-
     explicit ListBoxAccessible(ListBox* list);
     ~ListBoxAccessible() override;
 
     // Gives `list` its interface and sends its selection notices. The list box calls it once.
     static void watch(ListBox* list);
+    // "Números primos, 431 elementos": the name given to the list and its item count.
+    static QString nameWithCount(const QString& name, qint64 count);
 
-    int childCount() const override;
+    QString text(QAccessible::Text t) const override;
+    int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+
+    ListRowsAccessible* rows() const;
+    ListBox* list() const;
+
+  private:
+    mutable QAccessible::Id m_rows = 0;
+};
+
+// The rows' container: no name, no text, nothing to present; its children are the rows, made
+// when asked for. It reads as focused while the list has the focus, so that a search for the
+// focused object ends here instead of going through the rows.
+class ListRowsAccessible : public QAccessibleInterface {
+  public:
+    static constexpr int kCachedRows = 256;
+
+    explicit ListRowsAccessible(ListBox* list) : m_list(list) {}
+    ~ListRowsAccessible() override;
+
+    bool isValid() const override { return !m_list.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override;
     QAccessibleInterface* focusChild() const override;
 
     // How many row interfaces exist now.
     int rowsMade() const { return static_cast<int>(m_rows.size()); }
 
   private:
-    ListBox* list() const;
-
+    QPointer<ListBox> m_list;
     mutable std::unordered_map<int, QAccessible::Id> m_rows; // row index -> its interface
     mutable std::deque<int> m_made;                          // row indexes, oldest first
 };
@@ -71,8 +109,9 @@ class ListRowAccessible : public QAccessibleInterface {
     int m_index;
 };
 
-// Sends a list box's selection notices: selected (and focused, when the list has the focus) on
-// the row that the selection moved to, paced. It follows the selection only while somebody
+// Sends a list box's notices: selected (and focused, when the list has the focus) on the row
+// that the selection moved to, paced; and the list's new name when it takes the focus with
+// another item count than the one last told. It follows the selection only while somebody
 // listens, so a search that moves it very often pays nothing otherwise.
 class ListBoxNotices : public QObject {
   public:
@@ -88,4 +127,5 @@ class ListBoxNotices : public QObject {
     ListBox* m_list;
     NoticePacer m_pacer;
     QMetaObject::Connection m_following;
+    qint64 m_toldCount = -1;
 };

@@ -16,6 +16,9 @@ QAccessibleInterface* stripFactory(const QString& className, QObject* object) {
 
 ProgressStrip::ProgressStrip(PictureBox* strip)
     : QObject(strip), m_strip(strip), m_valueNotices([this] {
+          // A strip cleared is no progress to tell: the search has just begun or just ended.
+          if (m_value == 0)
+              return;
           QAccessibleValueChangeEvent changed(m_strip, m_value);
           a11y::send(changed);
       }) {

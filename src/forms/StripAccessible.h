@@ -1,7 +1,8 @@
 #pragma once
 // The progress and hint strip as a screen reader knows it: a progress bar whose value is the
 // share of the search done (0 to 100, 0 while no bar shows) and whose description is the hint
-// printed on it. Changes of the value are told paced, changes of the hint as they happen. It
+// printed on it. Changes of the value are told paced, except a return to 0 (a strip cleared),
+// which is no news; changes of the hint as they happen. It
 // draws nothing and decides neither the share nor the hint: the strip's owner does.
 
 #include "AccessibleNotices.h"

@@ -103,10 +103,8 @@ Form1::Form1(QWidget* parent) : Form(parent) {
     Text1->setFocus();
     // F10 opens the first menu, its first entry lit, as in the desktop's own programs. Alt
     // pressed and released alone still takes the menu bar, as the style has it.
-    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
-        menuBar()->setActiveAction(mCalculo->menuAction());
-        mCalculo->setActiveAction(mStart);
-    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            &Form::openMenuBar);
     Form_Load();
 }
 
