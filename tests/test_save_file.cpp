@@ -5,6 +5,7 @@
 #include "ListFile.h"
 #include "PrimeStore.h"
 #include "SaveKit.h"
+#include "TextCoding.h"
 #include "TextFiles.h"
 
 #include <QTemporaryDir>
@@ -107,6 +108,14 @@ class SaveFileTest : public QObject {
         QTest::newRow("euro and quotes")
             << QStringLiteral("€ ‘x’ …") << QByteArray("\x80 \x91x\x92 \x85");
         QTest::newRow("outside the code page") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
+        QTest::newRow("invisible, outside the code page")
+            << QStringLiteral("a\u200Bb\uFEFF") << QByteArray("a?b?");
+        // Each of the 256 bytes read as code page 1252 and written again is itself.
+        QByteArray all(256, 0);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        QTest::newRow("every byte, read and written again")
+            << QString::fromStdString(textcoding::cp1252ToUtf8(all.toStdString())) << all;
     }
     void toAnsiUsesCodePage1252() {
         QFETCH(QString, text);
