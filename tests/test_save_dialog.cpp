@@ -362,8 +362,7 @@ class SaveDialogTest : public QObject {
         }
         QCOMPARE(readAll(dir.filePath("a.txt")), QByteArray("---Tamizo, 2026-12-07---\r\n1\r\n"));
         const ScopedClock system{QString()};
-        const QString today =
-            clock_::formatShortDate(clock_::systemDateFormat(), QDate::currentDate());
+        const QString today = clock_::formatShortDate(QLocale::system(), QDate::currentDate());
         saveThroughDialog(form, dir.path(), QStringLiteral("b"));
         QCOMPARE(readAll(dir.filePath("b.txt")),
                  "---Tamizo, " + textfiles::toAnsi(today) + "---\r\n1\r\n");
