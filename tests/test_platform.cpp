@@ -423,7 +423,7 @@ class PlatformTest : public QObject {
         pointer::setMousePointer(pointer::kHourglass);
         pointer::setMousePointer(pointer::kHourglass);
         pointer::setMousePointer(pointer::kDefault);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

@@ -146,21 +146,20 @@ class SaveFileTest : public QObject {
 
     void operationsOnClosedNumberFail() {
         QCOMPARE(textfiles::WriteBytes(7, "x").code(), EBADF);
-        QCOMPARE(textfiles::PrintLine(7, u"x").code(), EBADF);
         QCOMPARE(textfiles::Flush(7).code(), EBADF);
         QCOMPARE(textfiles::Rollback(7).code(), EBADF);
         QCOMPARE(textfiles::Close(7).code(), EBADF);
         QVERIFY(!textfiles::before(7));
     }
 
-    void printLineAppendsAfterExistingContent() {
+    void writingAppendsAfterExistingContent() {
         QTemporaryDir dir;
         const QString path = dir.filePath("x.txt");
         QVERIFY(writeFile(path, "old\r\n"));
         QVERIFY(textfiles::OpenAppend(1, path).ok());
         QCOMPARE(textfiles::before(1)->existed, true);
         QCOMPARE(textfiles::before(1)->length, 5);
-        QVERIFY(textfiles::PrintLine(1, QStringLiteral("año")).ok());
+        QVERIFY(textfiles::WriteBytes(1, textfiles::toAnsi(u"año") + "\r\n").ok());
         QVERIFY(textfiles::Flush(1).ok());
         QVERIFY(textfiles::CloseAll().ok());
         QCOMPARE(readAll(path), QByteArray("old\r\na\xF1o\r\n"));

@@ -205,12 +205,6 @@ sys::Status textfiles::OpenAppend(int number, const QString& path) {
     return {};
 }
 
-sys::Status textfiles::PrintLine(int number, QStringView line) {
-    QByteArray bytes = toAnsi(line);
-    bytes.append("\r\n", 2);
-    return WriteBytes(number, bytes);
-}
-
 sys::Status textfiles::WriteBytes(int number, QByteArrayView bytes) {
     Entry* e = find(number);
     if (!e)

@@ -54,8 +54,6 @@ bool isOpen(int number);
 // system refuses.
 sys::Status OpenAppend(int number, const QString& path);
 
-// The line in code page 1252 followed by CR LF.
-sys::Status PrintLine(int number, QStringView line);
 // Bytes exactly as given (the caller has encoded them and added the line ends).
 sys::Status WriteBytes(int number, QByteArrayView bytes);
 // Everything written so far has reached the file (and, where the system can say so, the disk).
