@@ -284,14 +284,14 @@ class SaveDialogTest : public QObject {
         bool openDuringBox = false;
         QByteArray onDiskDuringBox;
         const ScopedAnswers answers([&](const MessageBox::Shown&) {
-            openDuringBox = textfiles::isOpen(1);
+            openDuringBox = textfiles::before(1).has_value();
             onDiskDuringBox = readAll(dir.filePath("p.txt"));
             return int(MessageBox::Ok);
         });
         saveThroughDialog(form, dir.path(), QStringLiteral("p"));
         QVERIFY(openDuringBox);
         QCOMPARE(onDiskDuringBox, kHeader + "1\r\n"); // all of it had reached the file
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
     }
 
     void secondSaveAppendsBlockAndKeepsFirst() {

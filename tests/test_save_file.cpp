@@ -25,7 +25,7 @@ class SaveFileTest : public QObject {
   private slots:
     void cleanup() {
         (void)textfiles::CloseAll(); // what a failed test left open
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
     }
 
     void fullNameAppendsSeparatorOnlyWhenMissing_data() {
@@ -137,7 +137,7 @@ class SaveFileTest : public QObject {
         QCOMPARE(textfiles::OpenAppend(textfiles::kMaxNumber + 1, dir.filePath("c")).code(), EBADF);
         QVERIFY(!QFile::exists(dir.filePath("c")));
         for (int n = 1; n <= textfiles::kMaxNumber; ++n)
-            QVERIFY(textfiles::isOpen(n) ||
+            QVERIFY(textfiles::before(n) ||
                     textfiles::OpenAppend(n, dir.filePath(QString::number(n))).ok());
         QCOMPARE(textfiles::FreeFile().code(), EMFILE);
         QVERIFY(textfiles::CloseAll().ok());
@@ -172,7 +172,7 @@ class SaveFileTest : public QObject {
         QVERIFY(textfiles::OpenAppend(1, path).ok());
         QVERIFY(textfiles::WriteBytes(1, "half a blo").ok());
         QVERIFY(textfiles::Rollback(1).ok());
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
         QCOMPARE(readAll(path), QByteArray("keep me\r\n"));
     }
 
@@ -278,7 +278,7 @@ class SaveFileTest : public QObject {
         QVERIFY(QFile::link("/dev/full", link));
         const auto s = textfiles::OpenAppend(1, link);
         QCOMPARE(s.code(), ENODEV);
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
         QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/full"));
     }
 

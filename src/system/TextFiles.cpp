@@ -111,10 +111,6 @@ sys::Result<int> textfiles::FreeFile() {
     return sys::Error{EMFILE};
 }
 
-bool textfiles::isOpen(int number) {
-    return find(number) != nullptr;
-}
-
 sys::Status textfiles::OpenAppend(int number, const QString& path) {
     if (number < 1 || number > kMaxNumber)
         return sys::Error{EBADF};

@@ -47,7 +47,6 @@ constexpr int kLockWaitMs = 1500;
 
 // The lowest number not in use (1 to kMaxNumber); EMFILE when every number is taken.
 sys::Result<int> FreeFile();
-bool isOpen(int number);
 
 // Opens `path` for appending under `number`, creating it when it does not exist. Fails when the
 // number is out of range or already in use, when `path` is not a regular file, or when the
