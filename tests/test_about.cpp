@@ -45,6 +45,8 @@ class TestAbout : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
+        const Form1 main; // gives the boxes the program's words, as before the program's dialogs
+
         QDir d(m_dir.path());
         // Every tool appends the line it was started with to one marker.
         m_marker = m_dir.filePath("started");
@@ -438,7 +440,7 @@ class TestAbout : public QObject {
         QCOMPARE(openKeyCount(), 0);
     }
 
-    // A dialog made on its own gives the boxes the program's title and button captions.
+    // The main window gives the boxes, its dialogs' too, the program's title and button captions.
     void boxesBearTheProgramsWords_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<QStringList>("captions");
@@ -448,7 +450,7 @@ class TestAbout : public QObject {
     void boxesBearTheProgramsWords() {
         QFETCH(int, style);
         MessageBox::setProgramWords({}); // as before any window is made
-        frmAbout dlg;
+        const Form1 main;
         QCOMPARE(MessageBox::programWords().title, QString("Tamizo"));
         const auto box = MessageBox::build({QStringLiteral("x"), style, QString()});
         QStringList captions;

@@ -76,12 +76,12 @@ void TestAppearanceResize::beforeAnyRecordingNothingMoves() {
     ResizeModule::ResizeForget();
     MixedForm m;
     const QList<QRect> before = geometries(m.form);
-    m.form.setOuterSizeTwips(m.form.Width() * 2, m.form.Height() * 2);
+    setOuterSizeTwips(m.form, m.form.Width() * 2, m.form.Height() * 2);
     ResizeModule::ResizeForm(m.form);
     QCOMPARE(geometries(m.form), before);
     // The same form once recorded does follow its size: the check above could fail.
     ResizeModule::ResizeInit(m.form);
-    m.form.setOuterSizeTwips(m.form.Width() / 2, m.form.Height() / 2);
+    setOuterSizeTwips(m.form, m.form.Width() / 2, m.form.Height() / 2);
     ResizeModule::ResizeForm(m.form);
     QVERIFY(geometries(m.form) != before);
 }
@@ -99,7 +99,7 @@ void TestAppearanceResize::doubledWidthDoublesEveryLeftAndWidth() {
     Form1 f;
     const QList<QRect> before = geometries(f);
     const float width = f.Width(), height = f.Height();
-    f.setOuterSizeTwips(width * 2, height);
+    setOuterSizeTwips(f, width * 2, height);
     QCOMPARE(f.Width(), width * 2);
     QCOMPARE(f.Height(), height);
     ResizeModule::ResizeForm(f);
@@ -129,10 +129,10 @@ void TestAppearanceResize::shrinkThenRestoreReturnsEveryControl() {
     Form1 f;
     const QList<QRect> before = geometries(f);
     const float width = f.Width(), height = f.Height();
-    f.setOuterSizeTwips(width * widthFactor, height * heightFactor);
+    setOuterSizeTwips(f, width * widthFactor, height * heightFactor);
     ResizeModule::ResizeForm(f);
     QVERIFY(geometries(f) != before);
-    f.setOuterSizeTwips(width, height);
+    setOuterSizeTwips(f, width, height);
     ResizeModule::ResizeForm(f);
     QCOMPARE(geometries(f), before);
 }
@@ -150,7 +150,7 @@ void TestAppearanceResize::menuEntriesAreSkipped() {
         }
     }
     const QList<QRect> before = geometries(f);
-    f.setOuterSizeTwips(f.Width() * 2, f.Height() * 2);
+    setOuterSizeTwips(f, f.Width() * 2, f.Height() * 2);
     ResizeModule::ResizeForm(f);
     const QList<QRect> after = geometries(f);
     for (qsizetype i = 0; i < before.size(); ++i)
@@ -162,7 +162,7 @@ void TestAppearanceResize::entriesBetweenControlsDoNotStopTheLoop() {
     MixedForm m;
     ResizeModule::ResizeInit(m.form);
     const QList<QRect> before = geometries(m.form);
-    m.form.setOuterSizeTwips(m.form.Width() * 2, m.form.Height());
+    setOuterSizeTwips(m.form, m.form.Width() * 2, m.form.Height());
     ResizeModule::ResizeForm(m.form);
     const QList<QRect> after = geometries(m.form);
     QCOMPARE(after.size(), 3);
@@ -178,7 +178,7 @@ void TestAppearanceResize::vanishedControlIsSkippedAndTheRestScaled() {
     ResizeModule::ResizeInit(m.form);
     const QRect first = m.first->geometry(), last = m.last->geometry();
     delete m.middle;
-    m.form.setOuterSizeTwips(m.form.Width() * 2, m.form.Height());
+    setOuterSizeTwips(m.form, m.form.Width() * 2, m.form.Height());
     ResizeModule::ResizeForm(m.form);
     QCOMPARE(m.first->geometry(),
              QRect(first.x() * 2, first.y(), first.width() * 2, first.height()));
@@ -192,7 +192,7 @@ void TestAppearanceResize::controlsAddedAfterRecordingAreNotVisited() {
     twips::setGeometry(late, 300, 300, 300, 300);
     m.form.Controls().add(late);
     const QRect lateBefore = late->geometry(), first = m.first->geometry();
-    m.form.setOuterSizeTwips(m.form.Width() * 2, m.form.Height() * 2);
+    setOuterSizeTwips(m.form, m.form.Width() * 2, m.form.Height() * 2);
     ResizeModule::ResizeForm(m.form);
     QCOMPARE(late->geometry(), lateBefore);
     QCOMPARE(m.first->geometry(), QRect(first.topLeft() * 2, first.size() * 2));
@@ -204,7 +204,7 @@ void TestAppearanceResize::aNewRecordingReplacesTheOld() {
     const float width = m.form.Width();
     twips::setGeometry(m.first, 600, 300, 600, 300); // moved by hand after the first recording
     ResizeModule::ResizeInit(m.form);
-    m.form.setOuterSizeTwips(width * 2, m.form.Height());
+    setOuterSizeTwips(m.form, width * 2, m.form.Height());
     ResizeModule::ResizeForm(m.form);
     QCOMPARE(m.first->geometry(), QRect(80, 20, 80, 20));
 }
@@ -239,7 +239,7 @@ void TestAppearanceResize::fontsKeepTheirSizeWhenTheOptionIsOff() {
     QList<double> before;
     for (int i = 0; i < 8; ++i)
         before << qobject_cast<QWidget*>(f.Controls().at(i))->font().pointSizeF();
-    f.setOuterSizeTwips(f.Width() / 2, f.Height() / 2);
+    setOuterSizeTwips(f, f.Width() / 2, f.Height() / 2);
     ResizeModule::ResizeForm(f);
     for (int i = 0; i < 8; ++i)
         QCOMPARE(qobject_cast<QWidget*>(f.Controls().at(i))->font().pointSizeF(), before[i]);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,8 +27,6 @@
 #include <cmath>
 #include <cstring>
 #include <sys/resource.h>
-
-#include <locale.h>
 
 namespace {
 const QString kSummary =
@@ -451,65 +450,72 @@ class PlatformTest : public QObject {
 
     void shortDateFollowsOrderAndSeparatorOfDateFormat_data() {
         QTest::addColumn<QByteArray>("format");
+    void shortDateFollowsOrderAndSeparatorOfTheLocale_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("expected");
         const QDate d(2026, 12, 8);
-        QTest::newRow("es_ES") << QByteArray("%d/%m/%y") << d << "08/12/2026";
-        QTest::newRow("en_US") << QByteArray("%m/%d/%Y") << d << "12/08/2026";
-        QTest::newRow("C") << QByteArray("%m/%d/%y") << d << "12/08/2026";
-        QTest::newRow("de_DE") << QByteArray("%d.%m.%Y") << d << "08.12.2026";
-        QTest::newRow("month and day padded")
-            << QByteArray("%d/%m/%y") << QDate(2027, 1, 5) << "05/01/2027";
-        QTest::newRow("%D") << QByteArray("%D") << d << "12/08/2026";
-        QTest::newRow("%x") << QByteArray("%x") << d << "12/08/2026";
-        QTest::newRow("%F") << QByteArray("%F") << d << "2026-12-08";
-        QTest::newRow("modifiers and flags") << QByteArray("%Od-%-m-%EY") << d << "08-12-2026";
-        QTest::newRow("blank-padded day, month name")
-            << QByteArray("%a %e %b %Y") << d << "08 12 2026";
-        QTest::newRow("words as separators") << QByteArray("%Y年%m月%d日") << d << "2026/12/08";
-        QTest::newRow("no day: day/month/year") << QByteArray("%B %Y") << d << "08/12/2026";
-        QTest::newRow("empty") << QByteArray() << d << "08/12/2026";
+        QTest::newRow("es_ES") << "es_ES" << d << "08/12/2026";
+        QTest::newRow("en_US") << "en_US" << d << "12/08/2026";
+        QTest::newRow("C") << "C" << d << "12/08/2026";
+        QTest::newRow("C.UTF-8") << "C.UTF-8" << d << "12/08/2026";
+        QTest::newRow("unknown: C") << "xx_YY" << d << "12/08/2026";
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << d << "08.12.2026";
+        QTest::newRow("month and day padded") << "es_ES" << QDate(2027, 1, 5) << "05/01/2027";
+        QTest::newRow("year first") << "ja_JP" << d << "2026/12/08";
+        QTest::newRow("quoted word left out") << "bg_BG" << d << "08.12.2026";
+        QTest::newRow("direction marks left out") << "ar_EG" << d << "08/12/2026";
     }
-    void shortDateFollowsOrderAndSeparatorOfDateFormat() {
-        QFETCH(QByteArray, format);
+    void shortDateFollowsOrderAndSeparatorOfTheLocale() {
+        QFETCH(QString, locale);
         QFETCH(QDate, date);
         QFETCH(QString, expected);
-        QCOMPARE(clock_::formatShortDate(format, date), expected);
+        QCOMPARE(clock_::formatShortDate(QLocale(locale), date), expected);
     }
 
+    // Qt reads the date setting once a process: each row runs in a child of its own.
     void shortDateReadsTheSystemDateSetting_data() {
-        QTest::addColumn<QByteArray>("locale");
-        QTest::addColumn<QByteArray>("format");
-        QTest::newRow("C") << QByteArray("C") << QByteArray("%m/%d/%y");
-        QTest::newRow("es_ES") << QByteArray("es_ES.UTF-8") << QByteArray("%d/%m/%y");
-        QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << QByteArray("%d.%m.%Y");
-        QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << QByteArray("%m/%d/%Y");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("LC_ALL first")
+            << QStringList{"LC_ALL=de_DE.UTF-8", "LC_TIME=es_ES.UTF-8", "LANG=en_US.UTF-8"}
+            << "de_DE";
+        QTest::newRow("then LC_TIME")
+            << QStringList{"LC_TIME=es_ES.UTF-8", "LANG=en_US.UTF-8"} << "es_ES";
+        QTest::newRow("then LANG") << QStringList{"LANG=en_US.UTF-8"} << "en_US";
+        QTest::newRow("none: C") << QStringList{} << "C";
     }
     void shortDateReadsTheSystemDateSetting() {
-        QFETCH(QByteArray, locale);
-        QFETCH(QByteArray, format);
-        const locale_t installed = newlocale(LC_TIME_MASK, locale.constData(), locale_t(nullptr));
-        if (!installed)
-            QSKIP(qPrintable("locale not installed: " + locale));
-        freelocale(installed);
-        const QByteArray saved = qgetenv("LC_ALL");
-        const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
-        qputenv("LC_ALL", locale);
-        const QByteArray got = clock_::systemDateFormat();
-        const QDate before = QDate::currentDate();
-        const QString date = clock_::shortDate();
-        const QDate after = QDate::currentDate();
-        wasSet ? qputenv("LC_ALL", saved) : qunsetenv("LC_ALL");
-        QCOMPARE(got, format);
-        QVERIFY(date == clock_::formatShortDate(format, before) ||
-                date == clock_::formatShortDate(format, after));
+        QFETCH(QStringList, environment);
+        QFETCH(QString, locale);
+        if (qEnvironmentVariableIsSet("TAMIZO_DATE_CHILD")) {
+            const QDate before = QDate::currentDate();
+            const QString date = clock_::shortDate();
+            const QDate after = QDate::currentDate();
+            QVERIFY(date == clock_::formatShortDate(QLocale(locale), before) ||
+                    date == clock_::formatShortDate(QLocale(locale), after));
+            return;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_TIME", "LANG"})
+            env.remove(name);
+        for (const QString& setting : environment)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        env.insert("TAMIZO_DATE_CHILD", "1");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"shortDateReadsTheSystemDateSetting:" + QString(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardOutput().constData());
     }
 
     void pointerCallsDoNotStack() {
         pointer::setMousePointer(pointer::kHourglass);
         pointer::setMousePointer(pointer::kHourglass);
         pointer::setMousePointer(pointer::kDefault);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

@@ -284,14 +284,14 @@ class SaveDialogTest : public QObject {
         bool openDuringBox = false;
         QByteArray onDiskDuringBox;
         const ScopedAnswers answers([&](const MessageBox::Shown&) {
-            openDuringBox = textfiles::isOpen(1);
+            openDuringBox = textfiles::before(1).has_value();
             onDiskDuringBox = readAll(dir.filePath("p.txt"));
             return int(MessageBox::Ok);
         });
         saveThroughDialog(form, dir.path(), QStringLiteral("p"));
         QVERIFY(openDuringBox);
         QCOMPARE(onDiskDuringBox, kHeader + "1\r\n"); // all of it had reached the file
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
     }
 
     void secondSaveAppendsBlockAndKeepsFirst() {
@@ -362,8 +362,7 @@ class SaveDialogTest : public QObject {
         }
         QCOMPARE(readAll(dir.filePath("a.txt")), QByteArray("---Tamizo, 2026-12-07---\r\n1\r\n"));
         const ScopedClock system{QString()};
-        const QString today =
-            clock_::formatShortDate(clock_::systemDateFormat(), QDate::currentDate());
+        const QString today = clock_::formatShortDate(QLocale::system(), QDate::currentDate());
         saveThroughDialog(form, dir.path(), QStringLiteral("b"));
         QCOMPARE(readAll(dir.filePath("b.txt")),
                  "---Tamizo, " + textfiles::toAnsi(today) + "---\r\n1\r\n");

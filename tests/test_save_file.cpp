@@ -5,6 +5,7 @@
 #include "ListFile.h"
 #include "PrimeStore.h"
 #include "SaveKit.h"
+#include "TextCoding.h"
 #include "TextFiles.h"
 
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ class SaveFileTest : public QObject {
   private slots:
     void cleanup() {
         (void)textfiles::CloseAll(); // what a failed test left open
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
     }
 
     void fullNameAppendsSeparatorOnlyWhenMissing_data() {
@@ -107,6 +108,14 @@ class SaveFileTest : public QObject {
         QTest::newRow("euro and quotes")
             << QStringLiteral("€ ‘x’ …") << QByteArray("\x80 \x91x\x92 \x85");
         QTest::newRow("outside the code page") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
+        QTest::newRow("invisible, outside the code page")
+            << QStringLiteral("a\u200Bb\uFEFF") << QByteArray("a?b?");
+        // Each of the 256 bytes read as code page 1252 and written again is itself.
+        QByteArray all(256, 0);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        QTest::newRow("every byte, read and written again")
+            << QString::fromStdString(textcoding::cp1252ToUtf8(all.toStdString())) << all;
     }
     void toAnsiUsesCodePage1252() {
         QFETCH(QString, text);
@@ -128,7 +137,7 @@ class SaveFileTest : public QObject {
         QCOMPARE(textfiles::OpenAppend(textfiles::kMaxNumber + 1, dir.filePath("c")).code(), EBADF);
         QVERIFY(!QFile::exists(dir.filePath("c")));
         for (int n = 1; n <= textfiles::kMaxNumber; ++n)
-            QVERIFY(textfiles::isOpen(n) ||
+            QVERIFY(textfiles::before(n) ||
                     textfiles::OpenAppend(n, dir.filePath(QString::number(n))).ok());
         QCOMPARE(textfiles::FreeFile().code(), EMFILE);
         QVERIFY(textfiles::CloseAll().ok());
@@ -137,21 +146,20 @@ class SaveFileTest : public QObject {
 
     void operationsOnClosedNumberFail() {
         QCOMPARE(textfiles::WriteBytes(7, "x").code(), EBADF);
-        QCOMPARE(textfiles::PrintLine(7, u"x").code(), EBADF);
         QCOMPARE(textfiles::Flush(7).code(), EBADF);
         QCOMPARE(textfiles::Rollback(7).code(), EBADF);
         QCOMPARE(textfiles::Close(7).code(), EBADF);
         QVERIFY(!textfiles::before(7));
     }
 
-    void printLineAppendsAfterExistingContent() {
+    void writingAppendsAfterExistingContent() {
         QTemporaryDir dir;
         const QString path = dir.filePath("x.txt");
         QVERIFY(writeFile(path, "old\r\n"));
         QVERIFY(textfiles::OpenAppend(1, path).ok());
         QCOMPARE(textfiles::before(1)->existed, true);
         QCOMPARE(textfiles::before(1)->length, 5);
-        QVERIFY(textfiles::PrintLine(1, QStringLiteral("año")).ok());
+        QVERIFY(textfiles::WriteBytes(1, textfiles::toAnsi(u"año") + "\r\n").ok());
         QVERIFY(textfiles::Flush(1).ok());
         QVERIFY(textfiles::CloseAll().ok());
         QCOMPARE(readAll(path), QByteArray("old\r\na\xF1o\r\n"));
@@ -164,7 +172,7 @@ class SaveFileTest : public QObject {
         QVERIFY(textfiles::OpenAppend(1, path).ok());
         QVERIFY(textfiles::WriteBytes(1, "half a blo").ok());
         QVERIFY(textfiles::Rollback(1).ok());
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
         QCOMPARE(readAll(path), QByteArray("keep me\r\n"));
     }
 
@@ -270,7 +278,7 @@ class SaveFileTest : public QObject {
         QVERIFY(QFile::link("/dev/full", link));
         const auto s = textfiles::OpenAppend(1, link);
         QCOMPARE(s.code(), ENODEV);
-        QVERIFY(!textfiles::isOpen(1));
+        QVERIFY(!textfiles::before(1));
         QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/full"));
     }
 

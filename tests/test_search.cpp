@@ -58,7 +58,7 @@ class SearchTest : public QObject {
         QCOMPARE(h.listValues(), m.list);
         QVERIFY(!h.form->Busy);
         QVERIFY(!h.form->StopRequested);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
     }
 
     void summaryTextHasSingleBlanksAroundCountAndTime() {
@@ -234,7 +234,7 @@ class SearchTest : public QObject {
         int barAfterResize = -1, widthAtSummary = -1;
         h.onYield = [&](int y) {
             if (y == 10) {
-                h.form->setOuterSizeTwips(h.form->Width() * 1.5, h.form->Height());
+                setOuterSizeTwips(*h.form, h.form->Width() * 1.5, h.form->Height());
                 barAfterResize = barPixels(h.form->pprogreso);
             }
         };
@@ -335,7 +335,7 @@ class SearchTest : public QObject {
         QCOMPARE(yieldsAfterFull, 0); // it ended at once, without another checkpoint
         QVERIFY(!h.form->Busy);
         QVERIFY(!h.form->StopRequested);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
     }
 
     void limitBelow99NeverYieldsNorDrawsBar() {
@@ -414,7 +414,7 @@ class SearchTest : public QObject {
         QCOMPARE(h.listValues(), m.list);
         QCOMPARE(h.summaries, m.summaries);
         QVERIFY(!h.form->Busy);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
     }
 
     void randomScenariosMatchReference() {
@@ -515,14 +515,14 @@ class SearchTest : public QObject {
         bool busyDuring = false;
         h.onBox = [&](const MessageBox::Shown& b) {
             if (b.style == 64) {
-                pointerDuring = pointer::mousePointer();
+                pointerDuring = shownPointer();
                 busyDuring = h.form->Busy;
             }
         };
         h.start("30");
         QCOMPARE(pointerDuring, pointer::kHourglass);
         QVERIFY(busyDuring);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
     }
 
     void closingWindowEndsEverySearchQuietly() {
@@ -538,7 +538,7 @@ class SearchTest : public QObject {
         QVERIFY(h.summaries.empty());
         // Neither search went on after the close.
         QCOMPARE(h.yields, 6);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
     }
 };
 

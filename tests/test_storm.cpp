@@ -297,7 +297,7 @@ class TestStorm : public QObject {
         QCOMPARE(reference::valuesOf(s.form->lista->store()), m.list);
         QVERIFY(!s.form->Busy);
         QVERIFY(!s.form->StopRequested);
-        QCOMPARE(pointer::mousePointer(), pointer::kDefault);
+        QCOMPARE(shownPointer(), pointer::kDefault);
         // Every block saved is well formed and is the list as it stood.
         const QByteArray bytes = files::readAll(s.folder.filePath("storm.txt"));
         QVERIFY(!s.expectedFile.isEmpty());

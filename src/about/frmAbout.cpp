@@ -7,7 +7,6 @@
 #include "Launcher.h"
 #include "MessageBox.h"
 #include "ProgramIcons.h"
-#include "ProgramIdentity.h"
 #include "Twips.h"
 
 #include <QKeyEvent>
@@ -82,7 +81,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("Acerca de Tamizo"));
     setWindowIcon(QIcon(icons::appPixmap32()));
-    program::install();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -20,7 +20,9 @@ extern bool ResizeFonts;
 void ResizeInit(Form& form);
 void ResizeForm(Form& form);
 
-// Back to the state at program start, with no record. Used by tests.
+// Back to the state at program start, with no record. Only tests call it: the record is this
+// module's own, and once any form has recorded itself nothing else brings back a module that
+// has none, which is what a test of ResizeForm before ResizeInit needs.
 void ResizeForget();
 
 } // namespace ResizeModule

@@ -30,11 +30,6 @@ float Form::Height() const {
     return static_cast<float>(twips::fromPx(height() + kCaptionPx + 2 * kFramePx));
 }
 
-void Form::setOuterSizeTwips(double w, double h) {
-    resize(std::max(1, twips::toPx(w) - 2 * kFramePx),
-           std::max(1, twips::toPx(h) - kCaptionPx - 2 * kFramePx));
-}
-
 double Form::ScaleWidth() const {
     return twips::fromPx(width());
 }

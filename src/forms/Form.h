@@ -28,7 +28,6 @@ class Form : public QMainWindow {
     void setClientSizeTwips(double width, double height);
     float Width() const;  // outer, twips
     float Height() const; // outer, twips
-    void setOuterSizeTwips(double width, double height);
     double ScaleWidth() const;
     double ScaleHeight() const;
     // Opens the menu bar's first menu, its first entry lit, the way the style's own Alt handling

@@ -31,6 +31,8 @@ class ListBox : public QAbstractScrollArea, public PacedWidget, private PrimeSto
     qint64 ListIndex() const { return m_selected; }
     // Selects the item and scrolls it into view; -1 selects nothing.
     void setListIndex(qint64 index);
+    // The item in the top row. Only tests read it, to check what scrolling shows: the scroll
+    // bar follows it but is no proof of what is drawn.
     qint64 TopIndex() const { return m_top; }
     int visibleRows() const;
     // Where item `index` is drawn, in the viewport's coordinates; empty when it is out of view.

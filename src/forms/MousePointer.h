@@ -6,5 +6,4 @@ namespace pointer {
 constexpr int kDefault = 0;
 constexpr int kHourglass = 11;
 void setMousePointer(int value);
-int mousePointer();
 } // namespace pointer

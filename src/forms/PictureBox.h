@@ -28,7 +28,8 @@ class PictureBox : public QWidget, public Surface, public PacedWidget {
     bool getScaleHeight(double& value) const override;
     bool Line(int flags, double x1, double y1, double x2, double y2, QRgb colour) override;
 
-    int borderPx() const { return m_border; }
+    // Only tests read these two: the drawing kept to the pixel and where the next print goes,
+    // which the widget on screen shows only through the style's painting, or not at all.
     const QImage& image() const { return m_image; }
     QPoint printPosition() const { return m_printPos; }
     QString printedText() const { return m_printed; } // text printed since the last clear

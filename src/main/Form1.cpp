@@ -18,7 +18,6 @@
 #include "ProgramIcons.h"
 #include "ProgramIdentity.h"
 #include "ResizeModule.h"
-#include "SavePictures.h"
 #include "StackRoom.h"
 #include "StripAccessible.h"
 #include "Twips.h"
@@ -90,9 +89,12 @@ int secondsOfDay(const clock_::TimeOfDay& t) {
 
 Form1::Form1(QWidget* parent) : Form(parent) {
     setObjectName("Form1");
-    setWindowTitle(QStringLiteral("Tamizo"));
+    setWindowTitle(program::title());
     setWindowIcon(icons::appIcon());
-    program::install();
+    // The words of every box, whichever window opens it: this window opens the others and
+    // lives as long as the program.
+    MessageBox::setProgramWords(
+        {program::title(), QStringLiteral("Aceptar"), QStringLiteral("Sí"), QStringLiteral("No")});
     setFont(forms::defaultFont());
     m_primes.setLimits({PrimeStore::kMaxItems, SIZE_MAX, listReserve()});
     buildMenus();

@@ -11,7 +11,6 @@
 #include "MessageBox.h"
 #include "PrimeStore.h"
 #include "ProgramIcons.h"
-#include "ProgramIdentity.h"
 #include "SavePictures.h"
 #include "TextFiles.h"
 #include "Twips.h"
@@ -65,7 +64,6 @@ Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags)
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Guardar números"));
     setWindowIcon(icons::appIcon());
-    program::install();
     setFont(forms::defaultFont());
     setFixedSize(twips::toPx(3975), twips::toPx(4215));
 

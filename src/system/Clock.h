@@ -1,11 +1,12 @@
 #pragma once
 // The local time of day and today's date in the system's short-date format: day and month with
-// two digits and the year with four, in the order and with the separator of the C library's
-// short-date format for the user's date setting (LC_TIME). Tests inject either through the
-// seams; nothing here formats anything else.
+// two digits and the year with four, in the order and with the separators of the short date of
+// the user's date setting, as Qt reads it (QLocale::system(): LC_ALL, else LC_TIME, else LANG,
+// read once a process). Tests inject either through the seams; nothing here formats anything
+// else.
 
-#include <QByteArrayView>
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -20,13 +21,11 @@ struct TimeOfDay {
 TimeOfDay now();
 QString shortDate();
 
-// The C library's short-date format (as nl_langinfo(D_FMT) gives it) for the date setting of
-// the environment (LC_ALL, LC_TIME, LANG); the C locale's format when that setting names no
-// installed locale.
-QByteArray systemDateFormat();
-// `date` written after the order and separator of the strftime format `dateFormat`: "%d/%m/%y"
-// gives 08/12/2026. A format that does not name day, month and year gives day/month/year.
-QString formatShortDate(QByteArrayView dateFormat, QDate date);
+// `date` in the short-date format of `locale`, widened as above: "d/M/yy" gives 08/12/2026. The
+// C locale's short date is month/day/year, as the C library writes it. Quoted words and marks
+// outside ASCII (the direction marks of some scripts) are left out, as is what stands before
+// the first field or after the last.
+QString formatShortDate(const QLocale& locale, QDate date);
 
 // Seams: empty to return to the system clock.
 void setTimeSource(std::function<TimeOfDay()> source);

@@ -1,14 +1,10 @@
 #include "Launcher.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace launcher {
 namespace {
@@ -77,72 +73,17 @@ bool namesAProgram(QString text) {
     return info.isFile() && info.isExecutable();
 }
 
-// What the processes of a start tell the caller through their pipe.
-struct Report {
-    enum Kind : int { Started, ForkFailed, ExecFailed } kind;
-    int value; // the program's process id, or an errno
-};
-
-void tell(int fd, Report r) {
-    while (::write(fd, &r, sizeof r) < 0 && errno == EINTR)
-        ;
-}
-
-// Starts the program at `path` with `arguments`, detached: a child starts it and ends at once,
-// so that it runs as nobody's child here. A start that fails gives the system's errno, which
-// comes back through a pipe that a successful start closes.
+// Starts the program at `path` with `arguments`, detached: nobody's child here. QProcess tells
+// only whether the start failed; a check beforehand gives the codes of the usual causes.
 sys::Result<qint64> startDetached(const QString& path, const QStringList& arguments) {
-    // Everything the children use is made before the fork: after it, only system calls.
-    std::vector<QByteArray> words{QFile::encodeName(path)};
-    for (const QString& a : arguments)
-        words.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return sys::Error{errno};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const pid_t program = ::fork();
-        if (program == 0) {
-            ::execv(argv[0], argv.data());
-            tell(fds[1], {Report::ExecFailed, errno});
-            ::_exit(127);
-        }
-        tell(fds[1], program < 0 ? Report{Report::ForkFailed, errno}
-                                 : Report{Report::Started, static_cast<int>(program)});
-        ::_exit(0);
-    }
-    const int forkError = errno;
-    ::close(fds[1]);
-    if (child < 0) {
-        ::close(fds[0]);
-        return sys::Error{forkError};
-    }
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR)
-        ;
-    // The reports come in either order; a failure outweighs the process id.
+    const QFileInfo file(path);
+    if (!file.exists())
+        return sys::Error{ENOENT};
+    if (file.isDir() || !file.isExecutable())
+        return sys::Error{EACCES};
     qint64 pid = 0;
-    int failure = 0;
-    Report r{};
-    for (ssize_t n; (n = ::read(fds[0], &r, sizeof r)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n != sizeof r)
-            break;
-        if (r.kind == Report::Started)
-            pid = r.value;
-        else
-            failure = r.value;
-    }
-    ::close(fds[0]);
-    if (failure != 0)
-        return sys::Error{failure};
-    if (pid == 0)
-        return sys::Error{ECHILD}; // the child ended without a word
+    if (!QProcess::startDetached(path, arguments, QString(), &pid))
+        return sys::Error{ENOEXEC}; // the system would not run it
     return pid;
 }
 } // namespace

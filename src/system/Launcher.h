@@ -7,10 +7,11 @@
 // opener. Window styles 1 (normal, with focus) and 2 (minimized, with focus) are taken as a
 // wish: the desktop offers no way to ask a foreign program for either, so they change nothing.
 //
-// A program that can't be started gives the errno of the failed start: what starting it
-// gave (ENOENT, EACCES, ENOEXEC, ...), ENOENT for an empty line or a program not in PATH, and
-// EINVAL for an unknown window style. It doesn't wait for, watch or stop what it starts: the
-// program is started detached, nobody's child here.
+// A program that can't be started gives an errno: ENOENT for an empty line, a missing file or a
+// program not in PATH, EACCES for a folder or a file without the right to run it, ENOEXEC for
+// one the system would not start (neither a program nor a script, ...), and EINVAL for an
+// unknown window style. It doesn't wait for, watch or stop what it starts: QProcess starts it
+// detached, nobody's child here.
 //
 // Test seam: the opener program (xdg-open by default).
 

@@ -34,6 +34,7 @@ class RegHive {
     bool hasKey(std::string_view path) const;
     const RegValue* value(std::string_view path, std::string_view name) const;
     // The keys that sections name, the root included; their parents are there too, uncounted.
+    // Only the hive fuzzer reads it, to compare two parses of one text without a walk.
     std::size_t keyCount() const { return m_keys.size(); }
 
     // The form under which names are compared: case folded, parts of a path checked. Empty

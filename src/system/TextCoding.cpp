@@ -1,57 +1,44 @@
 #include "TextCoding.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdint>
 
 namespace {
-// Code page 1252 from 0x80 to 0x9F; from 0xA0 on it agrees with Latin-1.
-constexpr char16_t kCp1252From80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
-
-char cp1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252From80[i] == c)
-            return static_cast<char>(0x80 + i);
-    return '?';
+QStringDecoder cp1252Decoder() {
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid())
+        qFatal("TextCoding: Qt offers no code page 1252 (built without ICU?)");
+    return decoder;
 }
 
-void appendUtf8(std::string& out, char16_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | code >> 6));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | code >> 12));
-        out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+// The code page's 256 characters in the order of their bytes. Writing goes through this
+// table rather than through QStringEncoder, which writes nothing at all for the invisible
+// characters the code page lacks (U+200B, U+FEFF, ...) and 0x1A for the others.
+const QString& cp1252Characters() {
+    static const QString characters = [] {
+        QByteArray bytes(256, 0);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = static_cast<char>(b);
+        return QString(cp1252Decoder().decode(bytes));
+    }();
+    return characters;
 }
 } // namespace
 
 QByteArray textcoding::toCp1252(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar c : text)
-        out.append(cp1252Byte(c.unicode()));
+    for (const QChar c : text) {
+        const qsizetype byte = cp1252Characters().indexOf(c);
+        out.append(byte < 0 ? '?' : static_cast<char>(byte));
+    }
     return out;
 }
 
 std::string textcoding::cp1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        appendUtf8(out, byte < 0x80 ? byte : byte < 0xA0 ? kCp1252From80[byte - 0x80] : byte);
-    }
-    return out;
+    return QString(cp1252Decoder().decode(QByteArrayView(bytes))).toStdString();
 }
 
 bool textcoding::isUtf8(std::string_view s) {
@@ -89,10 +76,6 @@ bool textcoding::isUtf8(std::string_view s) {
 }
 
 std::string textcoding::utf16leToUtf8(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                              static_cast<unsigned char>(bytes[i + 1]) << 8));
-    return QString::fromStdU16String(units).toStdString();
+    const QByteArrayView whole(bytes.data(), qsizetype(bytes.size() & ~std::size_t(1)));
+    return QString(QStringDecoder(QStringConverter::Utf16LE).decode(whole)).toStdString();
 }

@@ -111,10 +111,6 @@ sys::Result<int> textfiles::FreeFile() {
     return sys::Error{EMFILE};
 }
 
-bool textfiles::isOpen(int number) {
-    return find(number) != nullptr;
-}
-
 sys::Status textfiles::OpenAppend(int number, const QString& path) {
     if (number < 1 || number > kMaxNumber)
         return sys::Error{EBADF};
@@ -203,12 +199,6 @@ sys::Status textfiles::OpenAppend(int number, const QString& path) {
     b.length = st.st_size;
     table().emplace(number, Entry{fd, b});
     return {};
-}
-
-sys::Status textfiles::PrintLine(int number, QStringView line) {
-    QByteArray bytes = toAnsi(line);
-    bytes.append("\r\n", 2);
-    return WriteBytes(number, bytes);
 }
 
 sys::Status textfiles::WriteBytes(int number, QByteArrayView bytes) {

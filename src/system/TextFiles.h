@@ -47,15 +47,12 @@ constexpr int kLockWaitMs = 1500;
 
 // The lowest number not in use (1 to kMaxNumber); EMFILE when every number is taken.
 sys::Result<int> FreeFile();
-bool isOpen(int number);
 
 // Opens `path` for appending under `number`, creating it when it does not exist. Fails when the
 // number is out of range or already in use, when `path` is not a regular file, or when the
 // system refuses.
 sys::Status OpenAppend(int number, const QString& path);
 
-// The line in code page 1252 followed by CR LF.
-sys::Status PrintLine(int number, QStringView line);
 // Bytes exactly as given (the caller has encoded them and added the line ends).
 sys::Status WriteBytes(int number, QByteArrayView bytes);
 // Everything written so far has reached the file (and, where the system can say so, the disk).

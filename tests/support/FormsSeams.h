@@ -1,9 +1,17 @@
 #pragma once
-// Fixtures over the forms layer's seams: the message box's answers and the yield hook.
+// Fixtures over the forms layer's seams: the message box's answers and the yield hook; and what
+// tests read or set of the forms layer that the program never needs: the pointer shown, a
+// window's outer size.
 
 #include "Events.h"
+#include "Form.h"
 #include "MessageBox.h"
+#include "MousePointer.h"
 #include "Scoped.h"
+#include "Twips.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <functional>
 #include <initializer_list>
@@ -61,3 +69,15 @@ class ScopedYieldHook : public Scoped<ScopedYieldHook> {
     static void restoreDefault() { events::setYieldHook(nullptr); }
     std::function<void()> m_before, m_after;
 };
+
+// The application-wide pointer on show: pointer::kHourglass or pointer::kDefault.
+inline int shownPointer() {
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    return shown && shown->shape() == Qt::WaitCursor ? pointer::kHourglass : pointer::kDefault;
+}
+
+// Resizes `form` to the outer Width and Height given in twips, as Form reckons them.
+inline void setOuterSizeTwips(Form& form, double width, double height) {
+    form.resize(std::max(1, twips::toPx(width) - 2 * Form::kFramePx),
+                std::max(1, twips::toPx(height) - Form::kCaptionPx - 2 * Form::kFramePx));
+}

@@ -1,8 +1,10 @@
 #pragma once
-// The search exactly as the window's design describes it, for differential tests and as the
-// benchmark's yardstick: every candidate is divided by every item of the list as it stands,
-// until the third exact division. Scenario actions run at numbered yields, counted across
-// nested searches. It is deliberately slow and does not pace itself.
+// The prime search in its plainest form, for differential tests and as the benchmark's
+// yardstick: the list starts as 1, and each odd candidate from 1 up to the limit (read as a
+// plain decimal number) goes in unless a third item of the list as it stands, the 1 included,
+// divides it exactly. At every candidate ending in 99 it yields: the scenario's action for that
+// yield runs (numbered across nested searches), a nested start searching anew from a list of 1,
+// and a stop ends the search. It is deliberately slow and does not pace itself.
 
 #include "PrimeStore.h"
 
