@@ -401,8 +401,9 @@ Result checkpointOverhead() {
         }
         return std::make_pair(median(each), total / (kBatches * kPerBatch));
     };
+    Form1::Progress progress;
     const auto [checkpoint, checkpointMean] =
-        perCall([&](quint64 n) { d.form.checkpoint(n, judge); });
+        perCall([&](quint64 n) { d.form.checkpoint(n, judge, progress); });
     const auto [yield, yieldMean] = perCall([](quint64) { events::yieldToEvents(); });
     r.checkpoints = kBatches * kPerBatch;
     r.runs = {checkpoint};

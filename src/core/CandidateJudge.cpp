@@ -88,3 +88,28 @@ bool CandidateJudge::shouldAppend(uint64_t n) {
         return n == 1 || isPrime(n);
     return countDivisorsInList(n) < 3;
 }
+
+bool CandidateJudge::appendCandidates(uint64_t first, uint64_t last, PrimeStore& list) {
+    if (!m_trusted) {
+        for (uint64_t n = first; n <= last; n += 2)
+            if (countDivisorsInList(n) < 3 && !list.append(static_cast<uint32_t>(n)))
+                return false;
+        return true;
+    }
+    if (first == 1 && last >= 1) {
+        if (!list.append(uint32_t{1}))
+            return false;
+        first = 3;
+    }
+    m_batch.resize(kBatchOdds);
+    uint32_t* const batch = m_batch.data();
+    for (uint64_t lo = first; lo <= last;) {
+        const uint64_t hi = std::min(last + 1, lo + 2 * kBatchOdds);
+        int64_t found = 0;
+        m_sieve.forEachPrime(lo, hi, [&](uint32_t p) { batch[found++] = p; });
+        if (list.append(batch, found) < found)
+            return false;
+        lo = hi;
+    }
+    return true;
+}

@@ -20,10 +20,11 @@ class CandidateJudge {
     explicit CandidateJudge(const PrimeStore& list) : m_list(list) {}
 
     bool shouldAppend(uint64_t n);
-    // Hands `append` every candidate among the odd numbers first, first + 2, ..., last that the
-    // rule lets in, in order, and stops at the first one it refuses (the list is full): false
-    // then, true when every one was taken. The list may only change in between two calls.
-    template <class Append> bool appendCandidates(uint64_t first, uint64_t last, Append&& append);
+    // Appends to `list` every candidate among the odd numbers first, first + 2, ..., last that
+    // the rule lets in, in order, and stops at the first one the list refuses (it is full):
+    // false then, true when every one was taken. `list` is the list judged; it may only change
+    // otherwise in between two calls.
+    bool appendCandidates(uint64_t first, uint64_t last, PrimeStore& list);
     // Someone else changed the list: count exactly from now on.
     void listChangedElsewhere() { m_trusted = false; }
     bool trusted() const { return m_trusted; }
@@ -34,28 +35,12 @@ class CandidateJudge {
     bool isPrime(uint64_t n) { return m_sieve.isPrime(n); } // n below 2^32
 
   private:
+    // Odd numbers judged at a time from the sieve: at most that many primes go to the list in
+    // one call.
+    static constexpr uint64_t kBatchOdds = 4096;
+
     const PrimeStore& m_list;
     bool m_trusted = true;
     OddSieve m_sieve;
+    std::vector<uint32_t> m_batch;
 };
-
-template <class Append>
-bool CandidateJudge::appendCandidates(uint64_t first, uint64_t last, Append&& append) {
-    if (!m_trusted) {
-        for (uint64_t n = first; n <= last; n += 2)
-            if (countDivisorsInList(n) < 3 && !append(static_cast<uint32_t>(n)))
-                return false;
-        return true;
-    }
-    bool taken = true;
-    if (first == 1 && last >= 1) {
-        taken = append(uint32_t{1});
-        first = 3;
-    }
-    if (taken && first <= last)
-        m_sieve.forEachPrime(first, last + 1, [&](uint32_t p) {
-            if (taken)
-                taken = append(p);
-        });
-    return taken;
-}

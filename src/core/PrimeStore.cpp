@@ -114,6 +114,48 @@ bool PrimeStore::append(uint32_t v) {
     return true;
 }
 
+int64_t PrimeStore::append(const uint32_t* values, int64_t n) {
+    int64_t i = 0;
+    while (i < n) {
+        // A new chunk, a new run or a long gap: one item the long way, which is also the only
+        // way the store grows.
+        const int64_t inChunk = m_size % kChunkItems;
+        const int64_t room = std::min({kChunkItems - inChunk, n - i, m_limits.maxItems - m_size});
+        if (inChunk == 0 || room <= 0) {
+            if (!append(values[i]))
+                return i;
+            ++i;
+            continue;
+        }
+        // The rest of this chunk, while each item is a short even gap up from the one before.
+        uint8_t* const out = m_pages.back().get() + (m_next & (kMaxPage - 1));
+        uint32_t last = m_last;
+        int64_t k = 0;
+        for (; k < room; ++k) {
+            const uint32_t v = values[i + k];
+            const uint32_t gap = v - last;
+            if (v < last || gap % 2 != 0 || gap / 2 >= kEscape)
+                break;
+            out[k] = static_cast<uint8_t>(gap / 2);
+            last = v;
+        }
+        if (k > 0) {
+            m_next += static_cast<uint64_t>(k);
+            m_size += k;
+            m_last = last;
+            m_runs.back().last = last;
+            i += k;
+            changed();
+        }
+        if (k < room) {
+            if (!append(values[i]))
+                return i;
+            ++i;
+        }
+    }
+    return i;
+}
+
 // The sum of n code bytes of a chunk without escapes, eight at a time: each byte is at most 254
 // and n below 256, so neither the 16-bit lanes nor their total can overflow.
 uint32_t PrimeStore::halfGapSum(const uint8_t* p, int64_t n) {

@@ -61,6 +61,9 @@ class PrimeStore {
     // Appends v at the end. False, with the store unchanged, when it already holds
     // maxItems items or the memory for v can't be had.
     bool append(uint32_t v);
+    // Appends values[0, n) in order, as n calls of append(v) would, stopping at the first one
+    // refused; returns how many were taken. Runs of short even gaps up go in a pass each.
+    int64_t append(const uint32_t* values, int64_t n);
 
     int64_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
