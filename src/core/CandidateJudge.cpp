@@ -101,15 +101,6 @@ bool CandidateJudge::appendCandidates(uint64_t first, uint64_t last, PrimeStore&
             return false;
         first = 3;
     }
-    m_batch.resize(kBatchOdds);
-    uint32_t* const batch = m_batch.data();
-    for (uint64_t lo = first; lo <= last;) {
-        const uint64_t hi = std::min(last + 1, lo + 2 * kBatchOdds);
-        int64_t found = 0;
-        m_sieve.forEachPrime(lo, hi, [&](uint32_t p) { batch[found++] = p; });
-        if (list.append(batch, found) < found)
-            return false;
-        lo = hi;
-    }
-    return true;
+    PrimeStore::Appender out(list);
+    return m_sieve.forEachPrimeWhile(first, last + 1, [&out](uint32_t p) { return out.add(p); });
 }

@@ -35,12 +35,7 @@ class CandidateJudge {
     bool isPrime(uint64_t n) { return m_sieve.isPrime(n); } // n below 2^32
 
   private:
-    // Odd numbers judged at a time from the sieve: at most that many primes go to the list in
-    // one call.
-    static constexpr uint64_t kBatchOdds = 4096;
-
     const PrimeStore& m_list;
     bool m_trusted = true;
     OddSieve m_sieve;
-    std::vector<uint32_t> m_batch;
 };

@@ -114,46 +114,34 @@ bool PrimeStore::append(uint32_t v) {
     return true;
 }
 
-int64_t PrimeStore::append(const uint32_t* values, int64_t n) {
-    int64_t i = 0;
-    while (i < n) {
-        // A new chunk, a new run or a long gap: one item the long way, which is also the only
-        // way the store grows.
-        const int64_t inChunk = m_size % kChunkItems;
-        const int64_t room = std::min({kChunkItems - inChunk, n - i, m_limits.maxItems - m_size});
-        if (inChunk == 0 || room <= 0) {
-            if (!append(values[i]))
-                return i;
-            ++i;
-            continue;
-        }
-        // The rest of this chunk, while each item is a short even gap up from the one before.
-        uint8_t* const out = m_pages.back().get() + (m_next & (kMaxPage - 1));
-        uint32_t last = m_last;
-        int64_t k = 0;
-        for (; k < room; ++k) {
-            const uint32_t v = values[i + k];
-            const uint32_t gap = v - last;
-            if (v < last || gap % 2 != 0 || gap / 2 >= kEscape)
-                break;
-            out[k] = static_cast<uint8_t>(gap / 2);
-            last = v;
-        }
-        if (k > 0) {
-            m_next += static_cast<uint64_t>(k);
-            m_size += k;
-            m_last = last;
-            m_runs.back().last = last;
-            i += k;
-            changed();
-        }
-        if (k < room) {
-            if (!append(values[i]))
-                return i;
-            ++i;
-        }
-    }
-    return i;
+PrimeStore::Appender::At PrimeStore::Appender::open(PrimeStore& s) {
+    const int64_t inChunk = s.m_size % kChunkItems;
+    // Only into a chunk already begun: its page has room for its longest form.
+    const int64_t room =
+        inChunk == 0 ? 0 : std::min(kChunkItems - inChunk, s.m_limits.maxItems - s.m_size);
+    uint8_t* out = room <= 0 ? nullptr : s.m_pages.back().get() + (s.m_next & (kMaxPage - 1));
+    return {out, out, out + std::max<int64_t>(room, 0), s.m_last, false};
+}
+
+PrimeStore::Appender::At PrimeStore::Appender::commit(PrimeStore& s, At at) {
+    const int64_t n = at.out - at.begin;
+    if (n == 0)
+        return at;
+    s.m_next += static_cast<uint64_t>(n);
+    s.m_size += n;
+    s.m_last = at.last;
+    s.m_runs.back().last = at.last;
+    s.changed();
+    at.begin = at.out;
+    return at;
+}
+
+PrimeStore::Appender::At PrimeStore::Appender::addTheLongWay(PrimeStore& s, At at, uint32_t v) {
+    commit(s, at);
+    const bool taken = s.append(v);
+    At reopened = open(s);
+    reopened.refused = !taken;
+    return reopened;
 }
 
 // The sum of n code bytes of a chunk without escapes, eight at a time: each byte is at most 254
