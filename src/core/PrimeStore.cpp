@@ -115,16 +115,20 @@ bool PrimeStore::append(uint32_t v) {
 }
 
 PrimeStore::Appender::At PrimeStore::Appender::open(PrimeStore& s) {
+    if (s.m_pages.empty())
+        return {nullptr, s.m_last, 0};
     const int64_t inChunk = s.m_size % kChunkItems;
     // Only into a chunk already begun: its page has room for its longest form.
     const int64_t room =
         inChunk == 0 ? 0 : std::min(kChunkItems - inChunk, s.m_limits.maxItems - s.m_size);
-    uint8_t* out = room <= 0 ? nullptr : s.m_pages.back().get() + (s.m_next & (kMaxPage - 1));
-    return {out, out, out + std::max<int64_t>(room, 0), s.m_last, false};
+    return {s.m_pages.back().get() + (s.m_next & (kMaxPage - 1)), s.m_last,
+            static_cast<int32_t>(std::max<int64_t>(room, 0))};
 }
 
 PrimeStore::Appender::At PrimeStore::Appender::commit(PrimeStore& s, At at) {
-    const int64_t n = at.out - at.begin;
+    if (!at.out)
+        return at;
+    const int64_t n = at.out - (s.m_pages.back().get() + (s.m_next & (kMaxPage - 1)));
     if (n == 0)
         return at;
     s.m_next += static_cast<uint64_t>(n);
@@ -132,7 +136,6 @@ PrimeStore::Appender::At PrimeStore::Appender::commit(PrimeStore& s, At at) {
     s.m_last = at.last;
     s.m_runs.back().last = at.last;
     s.changed();
-    at.begin = at.out;
     return at;
 }
 
@@ -140,7 +143,8 @@ PrimeStore::Appender::At PrimeStore::Appender::addTheLongWay(PrimeStore& s, At a
     commit(s, at);
     const bool taken = s.append(v);
     At reopened = open(s);
-    reopened.refused = !taken;
+    if (!taken)
+        reopened.room = -1;
     return reopened;
 }
 

@@ -78,24 +78,23 @@ class PrimeStore {
         // False, with the store unchanged, when append(v) would refuse v.
         bool add(uint32_t v) {
             const uint32_t gap = v - m_at.last; // a drop wraps round to a long gap
-            if (m_at.out != m_at.end && gap <= 2u * (kEscape - 1) && gap % 2 == 0) {
+            if (m_at.room > 0 && gap <= 2u * (kEscape - 1) && gap % 2 == 0) {
                 *m_at.out++ = static_cast<uint8_t>(gap / 2);
+                --m_at.room;
                 m_at.last = v;
                 return true;
             }
             m_at = addTheLongWay(m_store, m_at, v);
-            return !m_at.refused;
+            return m_at.room >= 0;
         }
         void close() { m_at = commit(m_store, m_at); }
 
       private:
-        // Where the appending stands. Passed by value, so that it can live in registers.
+        // Where the appending stands: small enough to be passed and returned in registers.
         struct At {
-            uint8_t* begin; // the first byte not yet counted in the store
-            uint8_t* out;
-            uint8_t* end; // the end of the current chunk's short items, or the item limit's
+            uint8_t* out; // the next byte; the store has counted those before its own next byte
             uint32_t last;
-            bool refused;
+            int32_t room; // short items the chunk still takes; -1: the last value was refused
         };
         static At open(PrimeStore& store);
         static At commit(PrimeStore& store, At at);
