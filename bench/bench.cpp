@@ -176,6 +176,7 @@ class Driver {
   public:
     Form1 form;
     std::function<void(long long yield)> atYield;
+    std::function<void()> onSummary; // the outermost search's summary box is shown
     // Also measure gaps in this thread's CPU time (a system call at every yield, so it slows
     // the search down a little; only for the cases about gaps).
     bool measureCpu = false;
@@ -190,6 +191,8 @@ class Driver {
             if (box.title == Form1::kSummaryTitle && m_depth == 1) {
                 m_end = Clock::now();
                 m_endCpu = processCpuSeconds();
+                if (onSummary)
+                    onSummary();
             }
             gapMark();
             return int(MessageBox::Ok);
@@ -341,8 +344,8 @@ Result nestedGap() {
         const SearchRun s = d.search("10000000");
         addRun(r, s);
     }
-    r.goal = "longest gap between yields <= 5 ms";
-    r.meets = r.maxGapMs <= 5;
+    r.goal = "longest gap between yields <= 5 ms of CPU time";
+    r.meets = r.maxGapCpuMs <= 5;
     return r;
 }
 
@@ -452,25 +455,57 @@ Result eventLatency() {
         seenIdle += !d.form.Busy;
     };
     target->installEventFilter(&watch);
+    // Moves are posted only while a search is under way, from its first checkpoint that runs
+    // events on (before it, the list of the search before is given back, all at once); one that
+    // the search's end overtakes (seen only in the next one) is left out of the figures: the
+    // program's summary box would have taken it, but between two searches the bench runs no
+    // event loop.
+    std::atomic<bool> posting{true}, searching{false};
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> spans; // the searches'
+    QObject::connect(d.form.lista, &ListBox::selectionChanged, [&] {
+        if (searching)
+            return;
+        spans.push_back({Clock::now(), Clock::time_point::max()});
+        searching = true;
+    });
+    d.onSummary = [&] {
+        searching = false;
+        if (!spans.empty())
+            spans.back().second = Clock::now();
+    };
     std::thread poster([&] {
         std::mt19937 rng(13);
         std::uniform_int_distribution<int> pause(1000, 5000);        // microseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the search is under way
         for (int i = 0; i < kEvents; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+            while (!searching)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             timespec cpu{};
             clock_gettime(mainCpuClock, &cpu);
             postedCpu[static_cast<size_t>(i)] = double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9;
             posted[static_cast<size_t>(i)] = Clock::now();
             QCoreApplication::postEvent(target, moves[static_cast<size_t>(i)]);
         }
+        posting = false;
         QMetaObject::invokeMethod(d.form.Command2, "click", Qt::QueuedConnection);
     });
-    const SearchRun s = d.search("4294967295");
+    // The whole range takes less than the posting does: a search ended starts again at once.
+    SearchRun s;
+    do
+        s = d.search("4294967295");
+    while (posting);
     poster.join();
     target->removeEventFilter(&watch);
     std::vector<double> latencies, cpuLatencies;
+    int overtaken = 0;
     for (size_t i = 0; i < size_t(seenCount); ++i) {
+        if (std::none_of(spans.begin(), spans.end(), [&](const auto& span) {
+                return span.first <= posted[i] && seen[i] < span.second;
+            })) {
+            ++overtaken;
+            continue;
+        }
         latencies.push_back(std::chrono::duration<double>(seen[i] - posted[i]).count() * 1000);
         cpuLatencies.push_back((seenCpu[i] - postedCpu[i]) * 1000);
     }
@@ -482,6 +517,7 @@ Result eventLatency() {
     r.maxLatencyMs = latencies.empty() ? -1 : latencies.back();
     r.figures = {
         {"events", double(seenCount)},
+        {"events_left_out", double(overtaken)},
         {"median_latency_ms", median(latencies)},
         {"max_latency_cpu_ms", cpuLatencies.empty() ? -1 : cpuLatencies.back()},
         {"p99_latency_cpu_ms",

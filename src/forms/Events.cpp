@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // as many as took about kReadEvery the last time, judging by how long they took.
 class Pace {
   public:
-    static constexpr Clock::duration kMaxQuiet = std::chrono::microseconds(500);
+    static constexpr Clock::duration kMaxQuiet = std::chrono::microseconds(300);
     static constexpr Clock::duration kReadEvery = std::chrono::microseconds(20);
     static constexpr int kMaxStride = 64;
 
