@@ -25,6 +25,8 @@ class CandidateJudge {
     // false then, true when every one was taken. `list` is the list judged; it may only change
     // otherwise in between two calls.
     bool appendCandidates(uint64_t first, uint64_t last, PrimeStore& list);
+    // The candidate the list last refused; 0 when none was.
+    uint64_t refused() const { return m_refused; }
     // Someone else changed the list: count exactly from now on.
     void listChangedElsewhere() { m_trusted = false; }
     bool trusted() const { return m_trusted; }
@@ -37,5 +39,6 @@ class CandidateJudge {
   private:
     const PrimeStore& m_list;
     bool m_trusted = true;
+    uint64_t m_refused = 0;
     OddSieve m_sieve;
 };

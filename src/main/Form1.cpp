@@ -225,6 +225,14 @@ void Form1::Calcula() {
     const quint64 lastCheckpoint = last < 99 ? 0 : (last + 1) / 100 * 100 - 1;
     bool stopped = false;
     quint64 n = 1;
+    // The list refused a candidate in a stretch whose first checkpoint is `from`: the checkpoints
+    // before that candidate were passed.
+    const auto fullAt = [&](quint64 from) {
+        full = true;
+        const quint64 before = judge.refused() / 100 * 100 - 1; // the last checkpoint below it
+        if (judge.refused() > 99 && before >= from)
+            progress = {before, m_primes.size() - 1, false};
+    };
     while (!full && n <= lastCheckpoint) {
         // Until a yield runs something, the list is the search's own and nothing can stop the
         // search or see the window: the candidates up to the next checkpoint whose yield may run
@@ -236,7 +244,7 @@ void Form1::Calcula() {
         const int passed = static_cast<int>((upTo - next) / 100);
         if (passed > 0) {
             if (!judge.appendCandidates(n, upTo - 100, m_primes)) {
-                full = true;
+                fullAt(next);
                 break;
             }
             events::passQuietYields(passed);
@@ -244,7 +252,7 @@ void Form1::Calcula() {
             n = upTo - 98;
         }
         if (!judge.appendCandidates(n, upTo, m_primes)) {
-            full = true;
+            fullAt(next);
             break;
         }
         n = upTo + 2;
