@@ -6,6 +6,9 @@
 // Each case runs in a child process of its own, so its peak memory is its own. Cases with a peer
 // run it in the same run: primesieve with one thread, if installed (the bench installs nothing;
 // without it the peer is reported unavailable and the case has no ratio).
+// Goals are judged on CPU time, the process's user plus system time ("cpu_s"; the peer's is
+// "peer_cpu_s", and "ratio" is ours over it): the machine is shared, and wall-clock times
+// ("median_s", "wall_ratio") swing with whatever else runs.
 
 #include "CandidateJudge.h"
 #include "DirListBox.h"
@@ -42,6 +45,7 @@
 #include <pthread.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,6 +62,21 @@ double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of the whole process, user and system, every thread: what a case costs the machine.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// User and system time of the children waited for so far (the peer, and the shell that ran it).
+double childrenCpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
 }
 
 double peakRssMb() {
@@ -89,10 +108,12 @@ struct Result {
     std::optional<double> ratio;
     std::string goal;
     bool meets = false;
-    double paintsPerSecond = -1; // repaints of the list during the searches
-    double bytesPerItem = -1;    // the list store's memory
-    std::vector<double> cpuRuns; // the searches' CPU time in this thread
-    std::string peer;            // what the case was compared with, or why it was not
+    double paintsPerSecond = -1;   // repaints of the list during the searches
+    double bytesPerItem = -1;      // the list store's memory
+    std::vector<double> cpuRuns;   // the process's CPU time for each run (user and system)
+    double caseCpu = -1;           // the whole case's, for a case without runs of its own
+    std::optional<double> peerCpu; // the peer's CPU time (user and system) in the same run
+    std::string peer;              // what the case was compared with, or why it was not
     std::vector<std::pair<std::string, double>> figures; // the case's own further figures
 };
 
@@ -111,6 +132,10 @@ void print(const Result& r) {
         std::printf("\"bytes_per_item\":%.3f,", r.bytesPerItem);
     if (!r.cpuRuns.empty())
         std::printf("\"cpu_s\":%.9g,", median(r.cpuRuns));
+    else if (r.caseCpu >= 0)
+        std::printf("\"cpu_s\":%.9g,", r.caseCpu);
+    if (r.peerCpu)
+        std::printf("\"peer_cpu_s\":%.9g,", *r.peerCpu);
     for (const auto& [key, value] : r.figures)
         std::printf("\"%s\":%.6g,", key.c_str(), value);
     if (!r.peer.empty())
@@ -154,6 +179,7 @@ class Driver {
   public:
     Form1 form;
     std::function<void(long long yield)> atYield;
+    std::function<void()> onSummary; // the outermost search's summary box is shown
     // Also measure gaps in this thread's CPU time (a system call at every yield, so it slows
     // the search down a little; only for the cases about gaps).
     bool measureCpu = false;
@@ -167,7 +193,9 @@ class Driver {
                 return int(MessageBox::Yes);
             if (box.title == Form1::kSummaryTitle && m_depth == 1) {
                 m_end = Clock::now();
-                m_endCpu = threadCpuSeconds();
+                m_endCpu = processCpuSeconds();
+                if (onSummary)
+                    onSummary();
             }
             gapMark();
             return int(MessageBox::Ok);
@@ -203,7 +231,7 @@ class Driver {
         const auto t0 = Clock::now();
         m_last = t0;
         m_lastCpu = threadCpuSeconds();
-        const double cpu0 = m_lastCpu;
+        const double cpu0 = processCpuSeconds();
         form.Command1->click();
         m_depth = 0;
         SearchRun r;
@@ -268,11 +296,11 @@ Result searchCase(const std::string& name, const QString& limit, double goalSeco
     }
     char goal[128];
     if (goalRssMb > 0)
-        std::snprintf(goal, sizeof goal, "<= %g s, peak RSS <= %g MB", goalSeconds, goalRssMb);
+        std::snprintf(goal, sizeof goal, "<= %g s CPU, peak RSS <= %g MB", goalSeconds, goalRssMb);
     else
-        std::snprintf(goal, sizeof goal, "<= %g s", goalSeconds);
+        std::snprintf(goal, sizeof goal, "<= %g s CPU", goalSeconds);
     r.goal = goal;
-    r.meets = median(r.runs) <= goalSeconds && (goalRssMb <= 0 || peakRssMb() <= goalRssMb);
+    r.meets = median(r.cpuRuns) <= goalSeconds && (goalRssMb <= 0 || peakRssMb() <= goalRssMb);
     return r;
 }
 
@@ -319,8 +347,8 @@ Result nestedGap() {
         const SearchRun s = d.search("10000000");
         addRun(r, s);
     }
-    r.goal = "longest gap between yields <= 5 ms";
-    r.meets = r.maxGapMs <= 5;
+    r.goal = "longest gap between yields <= 5 ms of CPU time";
+    r.meets = r.maxGapCpuMs <= 5;
     return r;
 }
 
@@ -379,8 +407,9 @@ Result checkpointOverhead() {
         }
         return std::make_pair(median(each), total / (kBatches * kPerBatch));
     };
+    Form1::Progress progress;
     const auto [checkpoint, checkpointMean] =
-        perCall([&](quint64 n) { d.form.checkpoint(n, judge); });
+        perCall([&](quint64 n) { d.form.checkpoint(n, judge, progress); });
     const auto [yield, yieldMean] = perCall([](quint64) { events::yieldToEvents(); });
     r.checkpoints = kBatches * kPerBatch;
     r.runs = {checkpoint};
@@ -429,25 +458,57 @@ Result eventLatency() {
         seenIdle += !d.form.Busy;
     };
     target->installEventFilter(&watch);
+    // Moves are posted only while a search is under way, from its first checkpoint that runs
+    // events on (before it, the list of the search before is given back, all at once); one that
+    // the search's end overtakes (seen only in the next one) is left out of the figures: the
+    // program's summary box would have taken it, but between two searches the bench runs no
+    // event loop.
+    std::atomic<bool> posting{true}, searching{false};
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> spans; // the searches'
+    QObject::connect(d.form.lista, &ListBox::selectionChanged, [&] {
+        if (searching)
+            return;
+        spans.push_back({Clock::now(), Clock::time_point::max()});
+        searching = true;
+    });
+    d.onSummary = [&] {
+        searching = false;
+        if (!spans.empty())
+            spans.back().second = Clock::now();
+    };
     std::thread poster([&] {
         std::mt19937 rng(13);
         std::uniform_int_distribution<int> pause(1000, 5000);        // microseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the search is under way
         for (int i = 0; i < kEvents; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+            while (!searching)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             timespec cpu{};
             clock_gettime(mainCpuClock, &cpu);
             postedCpu[static_cast<size_t>(i)] = double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9;
             posted[static_cast<size_t>(i)] = Clock::now();
             QCoreApplication::postEvent(target, moves[static_cast<size_t>(i)]);
         }
+        posting = false;
         QMetaObject::invokeMethod(d.form.Command2, "click", Qt::QueuedConnection);
     });
-    const SearchRun s = d.search("4294967295");
+    // The whole range takes less than the posting does: a search ended starts again at once.
+    SearchRun s;
+    do
+        s = d.search("4294967295");
+    while (posting);
     poster.join();
     target->removeEventFilter(&watch);
     std::vector<double> latencies, cpuLatencies;
+    int overtaken = 0;
     for (size_t i = 0; i < size_t(seenCount); ++i) {
+        if (std::none_of(spans.begin(), spans.end(), [&](const auto& span) {
+                return span.first <= posted[i] && seen[i] < span.second;
+            })) {
+            ++overtaken;
+            continue;
+        }
         latencies.push_back(std::chrono::duration<double>(seen[i] - posted[i]).count() * 1000);
         cpuLatencies.push_back((seenCpu[i] - postedCpu[i]) * 1000);
     }
@@ -459,6 +520,7 @@ Result eventLatency() {
     r.maxLatencyMs = latencies.empty() ? -1 : latencies.back();
     r.figures = {
         {"events", double(seenCount)},
+        {"events_left_out", double(overtaken)},
         {"median_latency_ms", median(latencies)},
         {"max_latency_cpu_ms", cpuLatencies.empty() ? -1 : cpuLatencies.back()},
         {"p99_latency_cpu_ms",
@@ -466,8 +528,10 @@ Result eventLatency() {
         {"p99_latency_ms", latencies.empty() ? -1 : latencies[latencies.size() * 99 / 100]}};
     if (seenIdle > 0)
         std::fprintf(stderr, "event-latency: %d moves arrived outside the search\n", seenIdle);
-    r.goal = "input event to its handler during a search <= 2 ms (longest of 1000)";
-    r.meets = seenCount == kEvents && seenIdle == 0 && r.maxLatencyMs <= 2;
+    r.goal = "input event to its handler during a search <= 1 ms of the search's CPU time "
+             "(longest of 1000)";
+    r.meets =
+        seenCount == kEvents && seenIdle == 0 && !cpuLatencies.empty() && cpuLatencies.back() <= 1;
     return r;
 }
 
@@ -520,14 +584,16 @@ Result save1e8() {
     QTemporaryDir dir;
     bool ok = true;
     for (int i = 0; i < 3 && ok; ++i) {
+        const double cpu0 = processCpuSeconds();
         const double seconds =
             saveThroughDialog(d.form, dir.path(), QStringLiteral("primos%1").arg(i));
+        r.cpuRuns.push_back(processCpuSeconds() - cpu0);
         r.runs.push_back(seconds);
         ok = seconds >= 0 &&
              QFile(dir.filePath(QStringLiteral("primos%1.txt").arg(i))).size() > 50000000;
     }
-    r.goal = "saving the 1e8 list <= 1.5 s";
-    r.meets = ok && median(r.runs) <= 1.5;
+    r.goal = "saving the 1e8 list <= 1.5 s CPU";
+    r.meets = ok && median(r.cpuRuns) <= 1.5;
     return r;
 }
 
@@ -625,19 +691,25 @@ long long countLines(const QString& path) {
     return lines;
 }
 
-// The peer: primesieve with one thread printing the primes up to `limit` into `path`. Its time,
-// or nothing when it is not installed or fails.
-std::optional<double> runPeer(const std::string& limit, const QString& path) {
+struct PeerRun {
+    double seconds;    // wall-clock
+    double cpuSeconds; // user and system, its shell included
+};
+
+// The peer: primesieve with one thread printing the primes up to `limit` into `path`. Its
+// times, or nothing when it is not installed or fails.
+std::optional<PeerRun> runPeer(const std::string& limit, const QString& path) {
     if (std::system("command -v primesieve >/dev/null 2>&1") != 0)
         return std::nullopt;
     const std::string cmd =
         "primesieve " + limit + " -t1 -p > '" + path.toStdString() + "' 2>/dev/null";
+    const double cpu0 = childrenCpuSeconds();
     const auto t0 = Clock::now();
     const int status = std::system(cmd.c_str());
     const double t = secondsSince(t0);
     if (status != 0)
         return std::nullopt;
-    return t;
+    return PeerRun{t, childrenCpuSeconds() - cpu0};
 }
 
 // List and save: the search to `limit` (Sí to the summary box), then saving its list through the
@@ -652,7 +724,10 @@ Result listSave(const std::string& name, const std::string& limit) {
     r.cpuRuns = {s.cpuSeconds};
 
     QTemporaryDir dir;
+    const double saveCpu0 = processCpuSeconds();
     const double save = saveThroughDialog(d.form, dir.path(), QStringLiteral("primos01"));
+    const double saveCpu = processCpuSeconds() - saveCpu0;
+    r.cpuRuns = {s.cpuSeconds + saveCpu};
     bool ok = save >= 0;
     const QString ours = dir.filePath(QStringLiteral("primos01.txt"));
     const double oursMb = double(QFile(ours).size()) / 1e6;
@@ -660,28 +735,34 @@ Result listSave(const std::string& name, const std::string& limit) {
     ok = ok && countLines(ours) == r.items + 1;
     QFile::remove(ours);
     r.runs = {s.seconds + save};
-    r.figures = {{"search_s", s.seconds}, {"save_s", save}, {"file_mb", oursMb}};
+    r.figures = {{"search_s", s.seconds},
+                 {"save_s", save},
+                 {"search_cpu_s", s.cpuSeconds},
+                 {"save_cpu_s", saveCpu},
+                 {"file_mb", oursMb}};
 
     const QString theirs = dir.filePath(QStringLiteral("peer.txt"));
-    const std::optional<double> peer = runPeer(limit, theirs);
+    const std::optional<PeerRun> peer = runPeer(limit, theirs);
     if (peer) {
         // The peer lists 2 and not the two 1 items.
         const bool same = countLines(theirs) == r.items - 1;
         if (!same)
             std::fprintf(stderr, "%s: the peer printed another count of primes\n", name.c_str());
         ok = ok && same;
-        r.figures.push_back({"peer_s", *peer});
+        r.figures.push_back({"peer_s", peer->seconds});
+        r.figures.push_back({"wall_ratio", r.runs[0] / peer->seconds});
         r.figures.push_back({"peer_file_mb", double(QFile(theirs).size()) / 1e6});
         r.peer = "primesieve " + limit + " -t1 -p > file";
-        r.ratio = r.runs[0] / *peer;
+        r.peerCpu = peer->cpuSeconds;
+        r.ratio = r.cpuRuns[0] / peer->cpuSeconds;
     } else {
         r.peer = "unavailable (primesieve not installed or failed)";
     }
     QFile::remove(theirs);
     if (!ok)
         std::fprintf(stderr, "%s: the saved file is not the list\n", name.c_str());
-    r.goal = "list and save <= 2x the peer";
-    r.meets = ok && r.ratio && *r.ratio <= 2;
+    r.goal = "list and save <= 0.5x the peer's CPU time";
+    r.meets = ok && r.ratio && *r.ratio <= 0.5;
     return r;
 }
 
@@ -689,6 +770,7 @@ Result startup(const char* self) {
     Result r("startup");
     for (int i = 0; i < 5; ++i) {
         const std::string cmd = std::string("'") + self + "' --startup-child";
+        const double cpu0 = childrenCpuSeconds();
         const auto t0 = Clock::now();
         FILE* p = popen(cmd.c_str(), "r");
         if (!p)
@@ -698,8 +780,10 @@ Result startup(const char* self) {
             line[0] = 0;
         const double t = secondsSince(t0);
         pclose(p);
-        if (std::strncmp(line, "painted", 7) == 0)
+        if (std::strncmp(line, "painted", 7) == 0) {
             r.runs.push_back(t);
+            r.cpuRuns.push_back(childrenCpuSeconds() - cpu0); // the started program's, whole
+        }
     }
     r.goal = "start to first painted frame <= 300 ms";
     r.meets = !r.runs.empty() && median(r.runs) <= 0.3;
@@ -743,6 +827,7 @@ const std::vector<std::string> kDefaultCases = {"search-3000",
                                                 "startup"};
 
 int runCase(const std::string& name, const char* self) {
+    const double cpu0 = processCpuSeconds();
     std::optional<Result> r;
     if (name == "search-3000")
         r = searchCase(name, "3000", 0.05, 0, 5);
@@ -751,9 +836,9 @@ int runCase(const std::string& name, const char* self) {
     else if (name == "search-1e8")
         r = searchCase(name, "100000000", 0.4, 45, 3);
     else if (name == "search-1e9")
-        r = searchCase(name, "1000000000", 3, 400, 1);
+        r = searchCase(name, "1000000000", 0.3, 400, 1);
     else if (name == "search-max")
-        r = searchCase(name, "4294967295", 15, 300, 1);
+        r = searchCase(name, "4294967295", 1.2, 230, 1);
     else if (name == "list-save-1e9")
         r = listSave(name, "1000000000");
     else if (name == "list-save-max")
@@ -784,6 +869,7 @@ int runCase(const std::string& name, const char* self) {
         std::fprintf(stderr, "unknown case: %s\n", name.c_str());
         return 2;
     }
+    r->caseCpu = processCpuSeconds() - cpu0;
     print(*r);
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using limit_text::Kind;
@@ -41,18 +43,22 @@ namespace {
 using Values = std::vector<uint32_t>;
 
 // Appends pieces of the given kinds to the store and returns the same list as a plain vector.
-// A piece "clear" empties the list.
+// A piece "clear" empties the list; a piece named with a leading "+" goes in through an Appender.
 Values appendPieces(PrimeStore& store, const QStringList& pieces, QRandomGenerator& rng) {
     Values list;
+    std::unique_ptr<PrimeStore::Appender> bulk;
     auto add = [&](uint32_t v) {
         list.push_back(v);
-        QVERIFY(store.append(v));
+        QVERIFY(bulk ? bulk->add(v) : store.append(v));
     };
     auto ascend = [&](uint32_t v, int count) { // even gaps up to 336, as between primes
         for (int k = 0; k < count; ++k)
             add(v += 2 * rng.bounded(169u));
     };
-    for (const QString& piece : pieces) {
+    for (QString piece : pieces) {
+        bulk.reset();
+        if (piece.startsWith(u'+'))
+            bulk = std::make_unique<PrimeStore::Appender>(store), piece.remove(0, 1);
         const int n = static_cast<int>(rng.bounded(200, 3000));
         if (piece == "clear") { // after a read, so that a position kept from before would show
             [&] {
@@ -92,6 +98,7 @@ Values appendPieces(PrimeStore& store, const QStringList& pieces, QRandomGenerat
                 add(v);
         }
     }
+    bulk.reset();
     return list;
 }
 
@@ -199,6 +206,10 @@ class CoreTest : public QObject {
         QTest::newRow("repeats") << 6u << QStringList{"repeats", "search", "repeats"};
         QTest::newRow("odd and huge gaps") << 7u << QStringList{"gaps", "larger", "gaps"};
         QTest::newRow("every digit count") << 8u << QStringList{"digits", "search", "digits"};
+        QTest::newRow("all kinds through an appender")
+            << 11u << QStringList{"+search",     "+larger", "+long",   "+arbitrary", "+repeats",
+                                  "+descending", "clear",   "+gaps",   "+digits",    "search",
+                                  "+search",     "gaps",    "+larger", "+repeats"};
         QTest::newRow("all kinds, cleared in the middle")
             << 9u << QStringList{"arbitrary", "repeats", "clear",  "gaps",   "descending",
                                  "search",    "digits",  "larger", "repeats"};
@@ -218,30 +229,43 @@ class CoreTest : public QObject {
     void appendRefusedWhenFull_data() {
         QTest::addColumn<qint64>("maxItems");
         QTest::addColumn<QList<qint64>>("budgets"); // bytes; none means no limit
-        QTest::newRow("item limit inside a chunk") << qint64(1000) << QList<qint64>{-1};
-        QTest::newRow("item limit at a chunk's end") << qint64(512) << QList<qint64>{-1};
+        QTest::addColumn<bool>("bulk");             // through an Appender
         QList<qint64> budgets;
         for (auto b = qint64(PrimeStore().memoryBytes()); b < 20000; b += 97)
             budgets << b;
-        QTest::newRow("memory runs out") << qint64(PrimeStore::kMaxItems) << budgets;
+        for (bool bulk : {false, true}) {
+            const char* how = bulk ? ", through an appender" : "";
+            QTest::addRow("item limit inside a chunk%s", how)
+                << qint64(1000) << QList<qint64>{-1} << bulk;
+            QTest::addRow("item limit at a chunk's end%s", how)
+                << qint64(512) << QList<qint64>{-1} << bulk;
+            QTest::addRow("memory runs out%s", how)
+                << qint64(PrimeStore::kMaxItems) << budgets << bulk;
+        }
     }
     void appendRefusedWhenFull() {
         QFETCH(qint64, maxItems);
         QFETCH(QList<qint64>, budgets);
+        QFETCH(bool, bulk);
         for (const qint64 budget : budgets) {
             PrimeStore::Limits limits{maxItems, budget < 0 ? SIZE_MAX : size_t(budget)};
             PrimeStore store(limits);
             QRandomGenerator rng(static_cast<quint32>(budget + 11));
             Values kept;
+            std::unique_ptr<PrimeStore::Appender> appender;
+            if (bulk)
+                appender = std::make_unique<PrimeStore::Appender>(store);
             for (uint32_t v = 1;; v += rng.bounded(3) ? 2 : 1001) {
                 const uint32_t item = kept.size() % 97 == 96 ? 5 : v; // a new run now and then
                 const uint64_t changes = store.changeCount();
-                if (!store.append(item)) {
-                    QCOMPARE(store.changeCount(), changes);
+                if (!(appender ? appender->add(item) : store.append(item))) {
+                    if (!appender) // an appender tells of what it took only when closed
+                        QCOMPARE(store.changeCount(), changes);
                     break;
                 }
                 kept.push_back(item);
             }
+            appender.reset();
             QVERIFY(store.memoryBytes() <= limits.maxBytes);
             if (budget < 0)
                 QCOMPARE(store.size(), maxItems);

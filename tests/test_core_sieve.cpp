@@ -10,7 +10,7 @@
 namespace {
 using Primes = std::vector<uint32_t>;
 constexpr quint64 kTop = OddSieve::kEnd;
-constexpr quint64 kSegmentSpan = 2 * quint64(OddSieve::kSegmentOdds); // numbers per segment
+constexpr quint64 kSegmentSpan = OddSieve::kSegmentSpan; // numbers per segment
 
 bool primeByDivision(quint64 n) {
     if (n < 2 || (n % 2 == 0 && n != 2))
@@ -43,7 +43,8 @@ class CoreSieveTest : public QObject {
         QTest::addColumn<quint64>("limit");
         QTest::addColumn<quint64>("count"); // pi(limit) less one for 2
         QTest::newRow("10") << quint64(10) << quint64(3);
-        QTest::newRow("one segment") << kSegmentSpan << quint64(43390 - 1);
+        QTest::newRow("one segment")
+            << kSegmentSpan << quint64(oddPrimesByDivision(0, kSegmentSpan).size());
         QTest::newRow("1e6") << quint64(1000000) << quint64(78498 - 1);
         QTest::newRow("1e7") << quint64(10000000) << quint64(664579 - 1);
         QTest::newRow("1e8") << quint64(100000000) << quint64(5761455 - 1);

@@ -448,8 +448,6 @@ class PlatformTest : public QObject {
         QVERIFY(area->verticalScrollBar()->value() > 0); // the button can be scrolled to
     }
 
-    void shortDateFollowsOrderAndSeparatorOfDateFormat_data() {
-        QTest::addColumn<QByteArray>("format");
     void shortDateFollowsOrderAndSeparatorOfTheLocale_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDate>("date");
@@ -523,23 +521,40 @@ class PlatformTest : public QObject {
         int before = 0, after = 0;
         {
             const ScopedYieldHook hook([&] { ++before; }, [&] { ++after; });
+            QCOMPARE(events::quietYields(), 0); // none can be passed by: each runs the hook
             for (int i = 0; i < 100000; ++i)
-                events::yieldToEvents();
+                QVERIFY(events::yieldToEvents());
         }
         events::yieldToEvents(); // and no more once the hook is gone
         QCOMPARE(before, 100000);
         QCOMPARE(after, 100000);
     }
 
+    void postedEventsReachedByYieldsAloneInTheOrderPosted_data() {
+        QTest::addColumn<bool>("passQuiet");
+        QTest::newRow("every yield made") << false;
+        QTest::newRow("the quiet ones passed by") << true;
+    }
     void postedEventsReachedByYieldsAloneInTheOrderPosted() {
+        QFETCH(bool, passQuiet);
         EventLog log;
         for (int t : {3, 1, 2})
             QCoreApplication::postEvent(&log, new QEvent(QEvent::Type(QEvent::User + t)));
         // Yields only, as a long search makes them; the deadline only keeps a fault from hanging.
+        // Events run only in a yield that said beforehand it would run something, and said so
+        // after.
+        bool foretold = true;
         const QDeadlineTimer deadline(10000);
-        while (log.types.size() < 3 && !deadline.hasExpired())
-            events::yieldToEvents();
+        while (log.types.size() < 3 && !deadline.hasExpired()) {
+            if (passQuiet)
+                events::passQuietYields(events::quietYields());
+            const size_t before = log.types.size();
+            const bool willRun = events::yieldWillRun();
+            const bool ran = events::yieldToEvents();
+            foretold = foretold && (log.types.size() == before || (willRun && ran));
+        }
         QCOMPARE(log.types, (std::vector<int>{3, 1, 2}));
+        QVERIFY(foretold);
     }
 
     void controlCollectionReachesGeometryByName() {

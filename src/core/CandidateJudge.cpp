@@ -88,3 +88,28 @@ bool CandidateJudge::shouldAppend(uint64_t n) {
         return n == 1 || isPrime(n);
     return countDivisorsInList(n) < 3;
 }
+
+bool CandidateJudge::appendCandidates(uint64_t first, uint64_t last, PrimeStore& list) {
+    if (!m_trusted) {
+        for (uint64_t n = first; n <= last; n += 2)
+            if (countDivisorsInList(n) < 3 && !list.append(static_cast<uint32_t>(n))) {
+                m_refused = n;
+                return false;
+            }
+        return true;
+    }
+    if (first == 1 && last >= 1) {
+        if (!list.append(uint32_t{1})) {
+            m_refused = 1;
+            return false;
+        }
+        first = 3;
+    }
+    PrimeStore::Appender out(list);
+    return m_sieve.forEachPrimeWhile(first, last + 1, [this, &out](uint32_t p) {
+        if (out.add(p))
+            return true;
+        m_refused = p;
+        return false;
+    });
+}

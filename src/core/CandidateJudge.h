@@ -20,10 +20,13 @@ class CandidateJudge {
     explicit CandidateJudge(const PrimeStore& list) : m_list(list) {}
 
     bool shouldAppend(uint64_t n);
-    // Hands `append` every candidate among the odd numbers first, first + 2, ..., last that the
-    // rule lets in, in order, and stops at the first one it refuses (the list is full): false
-    // then, true when every one was taken. The list may only change in between two calls.
-    template <class Append> bool appendCandidates(uint64_t first, uint64_t last, Append&& append);
+    // Appends to `list` every candidate among the odd numbers first, first + 2, ..., last that
+    // the rule lets in, in order, and stops at the first one the list refuses (it is full):
+    // false then, true when every one was taken. `list` is the list judged; it may only change
+    // otherwise in between two calls.
+    bool appendCandidates(uint64_t first, uint64_t last, PrimeStore& list);
+    // The candidate the list last refused; 0 when none was.
+    uint64_t refused() const { return m_refused; }
     // Someone else changed the list: count exactly from now on.
     void listChangedElsewhere() { m_trusted = false; }
     bool trusted() const { return m_trusted; }
@@ -36,26 +39,6 @@ class CandidateJudge {
   private:
     const PrimeStore& m_list;
     bool m_trusted = true;
+    uint64_t m_refused = 0;
     OddSieve m_sieve;
 };
-
-template <class Append>
-bool CandidateJudge::appendCandidates(uint64_t first, uint64_t last, Append&& append) {
-    if (!m_trusted) {
-        for (uint64_t n = first; n <= last; n += 2)
-            if (countDivisorsInList(n) < 3 && !append(static_cast<uint32_t>(n)))
-                return false;
-        return true;
-    }
-    bool taken = true;
-    if (first == 1 && last >= 1) {
-        taken = append(uint32_t{1});
-        first = 3;
-    }
-    if (taken && first <= last)
-        m_sieve.forEachPrime(first, last + 1, [&](uint32_t p) {
-            if (taken)
-                taken = append(p);
-        });
-    return taken;
-}

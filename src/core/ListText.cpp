@@ -44,15 +44,93 @@ char* listtext::formatLine(uint32_t v, char* out) {
     return out + n + 2;
 }
 
+namespace {
+// "000\r\n" to "999\r\n", each in eight bytes.
+struct Triples {
+    uint64_t text[1000];
+    constexpr Triples() : text() {
+        for (uint32_t i = 0; i < 1000; ++i) {
+            const uint64_t c[5] = {'0' + i / 100, '0' + i / 10 % 10, '0' + i % 10, '\r', '\n'};
+            for (int k = 0; k < 5; ++k)
+                text[i] |= c[k] << (8 * k);
+        }
+    }
+};
+constexpr Triples kTriples{};
+
+// The lines of ascending values, each made from the one before by adding the gap to its last
+// three digits, which are kept as a number; the digits before them change only on a carry. A
+// value below 1000, one below the value before or 1000 or more above it is written afresh.
+class Lines {
+  public:
+    // Bytes a line may write beyond its own end.
+    static constexpr size_t kSpill = 3;
+
+    char* write(uint32_t v, char* out) {
+        const uint32_t gap = v - m_value;
+        m_value = v;
+        if (gap < 1000 && m_valid) {
+            m_low += gap;
+            if (m_low >= 1000) {
+                m_low -= 1000;
+                carry();
+            }
+        } else if (!restart(v)) {
+            return listtext::formatLine(v, out);
+        }
+        // The leading digits, then the last three and the line end: two stores of eight bytes.
+        std::memcpy(out, m_high + sizeof m_high - 8 - m_highDigits, 8);
+        std::memcpy(out + m_highDigits, &kTriples.text[m_low], 8);
+        return out + m_highDigits + 5;
+    }
+
+  private:
+    bool restart(uint32_t v) {
+        m_valid = v >= 1000;
+        if (!m_valid)
+            return false;
+        m_low = v % 1000;
+        uint32_t high = v / 1000;
+        m_highDigits = 0;
+        for (char* p = m_high + sizeof m_high - 8; high != 0; high /= 10, ++m_highDigits)
+            *--p = static_cast<char>('0' + high % 10);
+        return true;
+    }
+    void carry() {
+        char* p = m_high + sizeof m_high - 8;
+        for (int k = 0; k < m_highDigits; ++k) {
+            if (*--p != '9') {
+                ++*p;
+                return;
+            }
+            *p = '0';
+        }
+        *--p = '1';
+        ++m_highDigits;
+    }
+
+    // The digits before the last three end eight bytes before the end: at most seven of them,
+    // read eight at a time.
+    char m_high[16] = {};
+    int m_highDigits = 0;
+    uint32_t m_low = 0;
+    uint32_t m_value = 0;
+    bool m_valid = false;
+};
+} // namespace
+
 listtext::Filled listtext::formatLines(const PrimeStore& store, int64_t from, int64_t to, char* out,
                                        size_t room) {
     char* p = out;
     char* const end = out + room;
+    Lines lines;
     // Items that surely fit go in one pass each, with no test per line; the passes shrink as
     // the buffer fills, and the last lines are tried one by one.
-    while (from < to && static_cast<size_t>(end - p) >= kLineMax) {
-        const int64_t n = std::min<int64_t>(to - from, static_cast<int64_t>((end - p) / kLineMax));
-        store.forEach(from, from + n, [&p](uint32_t v) { p = formatLine(v, p); });
+    while (from < to && static_cast<size_t>(end - p) >= kLineMax + Lines::kSpill) {
+        const int64_t n = std::min<int64_t>(
+            to - from,
+            static_cast<int64_t>((static_cast<size_t>(end - p) - Lines::kSpill) / kLineMax));
+        store.forEach(from, from + n, [&p, &lines](uint32_t v) { p = lines.write(v, p); });
         from += n;
     }
     for (; from < to; ++from) {

@@ -132,6 +132,40 @@ bool PrimeStore::append(uint32_t v) {
     return true;
 }
 
+PrimeStore::Appender::At PrimeStore::Appender::open(PrimeStore& s) {
+    if (s.m_pages.empty())
+        return {nullptr, s.m_last, 0};
+    const int64_t inChunk = s.m_size % kChunkItems;
+    // Only into a chunk already begun: its page has room for its longest form.
+    const int64_t room =
+        inChunk == 0 ? 0 : std::min(kChunkItems - inChunk, s.m_limits.maxItems - s.m_size);
+    return {s.m_pages.back().get() + (s.m_next & (kMaxPage - 1)), s.m_last,
+            static_cast<int32_t>(std::max<int64_t>(room, 0))};
+}
+
+PrimeStore::Appender::At PrimeStore::Appender::commit(PrimeStore& s, At at) {
+    if (!at.out)
+        return at;
+    const int64_t n = at.out - (s.m_pages.back().get() + (s.m_next & (kMaxPage - 1)));
+    if (n == 0)
+        return at;
+    s.m_next += static_cast<uint64_t>(n);
+    s.m_size += n;
+    s.m_last = at.last;
+    s.m_runs.back().last = at.last;
+    s.changed();
+    return at;
+}
+
+PrimeStore::Appender::At PrimeStore::Appender::addTheLongWay(PrimeStore& s, At at, uint32_t v) {
+    commit(s, at);
+    const bool taken = s.append(v);
+    At reopened = open(s);
+    if (!taken)
+        reopened.room = -1;
+    return reopened;
+}
+
 // The sum of n code bytes of a chunk without escapes, eight at a time: each byte is at most 254
 // and n below 256, so neither the 16-bit lanes nor their total can overflow.
 uint32_t PrimeStore::halfGapSum(const uint8_t* p, int64_t n) {

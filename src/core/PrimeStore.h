@@ -66,6 +66,48 @@ class PrimeStore {
     // maxItems items or the memory for v can't be had with spareBytes left besides.
     bool append(uint32_t v);
 
+    // Appends values one after another as append(v) would, at the cost of a few instructions
+    // each: a value a short even gap up from the one before goes straight into its chunk's
+    // bytes; anything else (a chunk's first item, a drop, a long gap, the item limit) takes the
+    // long way, through append(v), which is also the only way the store grows. While one is
+    // open the store is not to be used otherwise; what it appended counts, and the watcher hears
+    // of it, when it is closed or destroyed.
+    class Appender {
+      public:
+        explicit Appender(PrimeStore& store) : m_store(store), m_at(open(store)) {}
+        ~Appender() { close(); }
+        Appender(const Appender&) = delete;
+        Appender& operator=(const Appender&) = delete;
+
+        // False, with the store unchanged, when append(v) would refuse v.
+        bool add(uint32_t v) {
+            const uint32_t gap = v - m_at.last; // a drop wraps round to a long gap
+            if (m_at.room > 0 && gap <= 2u * (kEscape - 1) && gap % 2 == 0) {
+                *m_at.out++ = static_cast<uint8_t>(gap / 2);
+                --m_at.room;
+                m_at.last = v;
+                return true;
+            }
+            m_at = addTheLongWay(m_store, m_at, v);
+            return m_at.room >= 0;
+        }
+        void close() { m_at = commit(m_store, m_at); }
+
+      private:
+        // Where the appending stands: small enough to be passed and returned in registers.
+        struct At {
+            uint8_t* out; // the next byte; the store has counted those before its own next byte
+            uint32_t last;
+            int32_t room; // short items the chunk still takes; -1: the last value was refused
+        };
+        static At open(PrimeStore& store);
+        static At commit(PrimeStore& store, At at);
+        static At addTheLongWay(PrimeStore& store, At at, uint32_t v);
+
+        PrimeStore& m_store;
+        At m_at;
+    };
+
     int64_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     // Item i (0-based). Throws std::out_of_range outside [0, size()).

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 std::function<void()>& hook() {
@@ -28,9 +29,13 @@ using Clock = std::chrono::steady_clock;
 // as many as took about kReadEvery the last time, judging by how long they took.
 class Pace {
   public:
-    static constexpr Clock::duration kMaxQuiet = std::chrono::microseconds(500);
+    static constexpr Clock::duration kMaxQuiet = std::chrono::microseconds(300);
     static constexpr Clock::duration kReadEvery = std::chrono::microseconds(20);
     static constexpr int kMaxStride = 64;
+
+    // Yields to come that will not read the clock.
+    int quiet() const { return m_countdown - 1; }
+    void pass(int n) { m_countdown -= n; }
 
     bool due() {
         if (--m_countdown > 0)
@@ -60,14 +65,23 @@ Pace& pace() {
     static Pace p;
     return p;
 }
+
+// Whether the next yield's loop is due, when yieldWillRun() has already decided it.
+std::optional<bool>& decided() {
+    static std::optional<bool> d;
+    return d;
+}
 } // namespace
 
-void events::yieldToEvents() {
+bool events::yieldToEvents() {
+    const bool hooked = hook() || afterHook();
     if (hook()) {
         auto h = hook(); // the hook may replace itself
         h();
     }
-    if (pace().due()) {
+    const bool due = decided() ? *decided() : pace().due();
+    decided().reset();
+    if (due) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         pace().ran();
     }
@@ -75,6 +89,23 @@ void events::yieldToEvents() {
         auto h = afterHook();
         h();
     }
+    return hooked || due;
+}
+
+int events::quietYields() {
+    if (hook() || afterHook() || decided())
+        return 0;
+    return std::max(0, pace().quiet());
+}
+
+void events::passQuietYields(int n) {
+    pace().pass(n);
+}
+
+bool events::yieldWillRun() {
+    if (!decided())
+        decided() = pace().due();
+    return *decided() || hook() || afterHook();
 }
 
 void events::setYieldHook(std::function<void()> before, std::function<void()> after) {

@@ -1,15 +1,27 @@
 #pragma once
 // The yield of long work: lets the window events that wait run, in the order they came, then
 // returns. It is cheap enough to call very often: the event loop runs only when it has not run
-// for about half a millisecond, so no event waits longer than that (plus the work between two
-// yields), and a yield with nothing to do costs a few nanoseconds.
+// for 0.3 ms, so no event waits longer than that (plus the work between two yields), and a yield
+// with nothing to do costs a few nanoseconds.
 // A hook lets tests and the benchmark act at each yield, whether the loop runs or not; it
 // changes nothing else.
 
 #include <functional>
 
 namespace events {
-void yieldToEvents();
+// Returns whether anything ran: the event loop, or a hook.
+bool yieldToEvents();
+
+// For work that yields very often and has nothing to do at a yield that runs nothing: the yields
+// it may pass by at once, and whether the next one will run anything.
+//
+// How many of the next yields will surely run nothing (no hook is set and the clock is not due
+// to be read); 0 when the next one might.
+int quietYields();
+// Counts n yields that ran nothing, as n calls of yieldToEvents() would; n at most quietYields().
+void passQuietYields(int n);
+// Whether the next yieldToEvents() will run anything; decided now and kept for that yield.
+bool yieldWillRun();
 // `before` runs at the start of every yieldToEvents, before any events are processed; `after` at
 // its end. Both run at every yield. Empty to remove.
 void setYieldHook(std::function<void()> before, std::function<void()> after = {});

@@ -134,6 +134,8 @@ void Form1::buildControls() {
     Text1->setMaxLength(32767);
     twips::setGeometry(Text1, 3000, 120, 1335, 285);
     Label1->setBuddy(Text1); // a screen reader names the field after its label
+    m_limitText = Text1->text();
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { m_limitText = t; });
 
     Label2 = new QLabel(QStringLiteral("Programado por Quorvaldi, 2003"), s);
     Label2->setObjectName("Label2");
@@ -250,28 +252,61 @@ void Form1::Calcula() {
     bool full = !lista->AddItem(1);
 
     CandidateJudge judge(m_primes);
+    Progress progress;
     const double limit = L.value; // the box was modal: the text is still the one checked above
-    // The last candidate is the largest odd number not above the limit; none below 1.
+    // The last candidate is the largest odd number not above the limit; none below 1. The last
+    // checkpoint is the largest number ending in 99 not above it.
     const quint64 last = limit < 1 ? 0 : (static_cast<quint64>(limit) - 1) | 1;
-    const auto append = [this](quint32 v) { return lista->AddItem(v); };
-    for (quint64 n = 1; !full && n <= last;) {
-        // The candidates up to the next checkpoint, the next one whose decimal text ends in 99,
-        // go in one call: nothing else can change the list before that checkpoint's yield.
-        const quint64 checkpointAt = n - n % 100 + 99;
-        const quint64 upTo = std::min(checkpointAt, last);
-        if (!judge.appendCandidates(n, upTo, append)) {
-            full = true;
+    const quint64 lastCheckpoint = last < 99 ? 0 : (last + 1) / 100 * 100 - 1;
+    bool stopped = false;
+    quint64 n = 1;
+    // The list refused a candidate in a stretch whose first checkpoint is `from`: the checkpoints
+    // before that candidate were passed.
+    const auto fullAt = [&](quint64 from) {
+        full = true;
+        const quint64 before = judge.refused() / 100 * 100 - 1; // the last checkpoint below it
+        if (judge.refused() > 99 && before >= from)
+            progress = {before, m_primes.size() - 1, false};
+    };
+    while (!full && n <= lastCheckpoint) {
+        // Until a yield runs something, the list is the search's own and nothing can stop the
+        // search or see the window: the candidates up to the next checkpoint whose yield may run
+        // something go in at once, and the yields before it are only counted. Only the last of
+        // them has anything to show, and only if nothing comes between.
+        const quint64 next = n - n % 100 + 99;
+        const int quiet = StopRequested ? 0 : events::quietYields();
+        const quint64 upTo = std::min(next + 100 * quint64(quiet), lastCheckpoint);
+        const int passed = static_cast<int>((upTo - next) / 100);
+        if (passed > 0) {
+            if (!judge.appendCandidates(n, upTo - 100, m_primes)) {
+                fullAt(next);
+                break;
+            }
+            events::passQuietYields(passed);
+            progress = {upTo - 100, m_primes.size() - 1, false};
+            n = upTo - 98;
+        }
+        if (!judge.appendCandidates(n, upTo, m_primes)) {
+            fullAt(next);
             break;
         }
-        if (upTo == checkpointAt) {
-            const Checkpoint c = checkpoint(checkpointAt, judge);
-            if (c == Checkpoint::Closed) // the window is gone: end quietly, touching nothing
-                return;
-            if (c == Checkpoint::Stop)
-                break;
-        }
         n = upTo + 2;
+        if (passed < quiet) { // the last checkpoint, and a quiet one
+            events::passQuietYields(1);
+            progress = {upTo, m_primes.size() - 1, false};
+            continue;
+        }
+        const Checkpoint c = checkpoint(upTo, judge, progress);
+        if (c == Checkpoint::Closed) // the window is gone: end quietly, touching nothing
+            return;
+        if (c == Checkpoint::Stop) {
+            stopped = true;
+            break;
+        }
     }
+    if (!full && !stopped && n <= last && !judge.appendCandidates(n, last, m_primes))
+        full = true;
+    drawProgress(progress);
 
     const int end = secondsOfDay(clock_::now());
     const qint64 N = lista->ListCount();
@@ -291,7 +326,10 @@ void Form1::Calcula() {
     Busy = false;
 }
 
-Form1::Checkpoint Form1::checkpoint(quint64 n, CandidateJudge& judge) {
+Form1::Checkpoint Form1::checkpoint(quint64 n, CandidateJudge& judge, Progress& progress) {
+    // Whatever runs now sees what the checkpoint before this one left.
+    if (events::yieldWillRun())
+        drawProgress(progress);
     const quint64 seen = m_primes.changeCount();
     events::yieldToEvents();
     if (m_closed)
@@ -300,9 +338,16 @@ Form1::Checkpoint Form1::checkpoint(quint64 n, CandidateJudge& judge) {
         judge.listChangedElsewhere();
     if (StopRequested)
         return Checkpoint::Stop;
-    progreso(static_cast<double>(n), Text1->text());
-    lista->setListIndex(lista->ListCount() - 1);
+    progress = {n, m_primes.size() - 1, false};
     return Checkpoint::Go;
+}
+
+void Form1::drawProgress(Progress& progress) {
+    if (progress.drawn)
+        return;
+    progress.drawn = true;
+    progreso(static_cast<double>(progress.n), m_limitText);
+    lista->setListIndex(progress.last);
 }
 
 void Form1::progreso(double Value, const QString& max) {

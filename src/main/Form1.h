@@ -48,10 +48,20 @@ class Form1 : public Form {
     bool Busy = false;
 
     void Calcula();
-    // One checkpoint of the search at candidate n: yield, then stop or draw the bar and select
-    // the last item.
+    // What the last checkpoint that went on shows: the bar for its candidate, scaled against the
+    // limit's text, and the list's last item then selected. Nothing can see the window between
+    // two yields that run events, so it is drawn only before such a yield and before the
+    // summary: the same sight as drawing it at every checkpoint, at a fraction of the cost.
+    struct Progress {
+        quint64 n = 0;
+        qint64 last = -1; // the index of the list's last item then
+        bool drawn = true;
+    };
+    // One checkpoint of the search at candidate n: yield, then stop, or go on with `progress`
+    // telling of this checkpoint.
     enum class Checkpoint { Go, Stop, Closed };
-    Checkpoint checkpoint(quint64 n, CandidateJudge& judge);
+    Checkpoint checkpoint(quint64 n, CandidateJudge& judge, Progress& progress);
+    void drawProgress(Progress& progress);
     void progreso(double Value, const QString& max);
     void tooltip(const QString& text);
     // The background painter (see Gradient.h), offered as the window's own operation.
@@ -118,6 +128,7 @@ class Form1 : public Form {
     PrimeStore m_primes;
     bool m_closed = false;
     int m_searches = 0;   // searches running, one inside another
+    QString m_limitText;  // Text1's text, kept as it changes
     QString m_barMaxText; // the last text progreso scaled against, and its number
     limit_text::Reading m_barMax;
     ProgressStrip* m_strip = nullptr; // what a screen reader reads of pprogreso
