@@ -91,11 +91,16 @@ struct DialogSession {
 inline DialogSession withSaveDialog(Form1& form, const std::function<void(Form2&)>& inside,
                                     bool viaMenu = false) {
     DialogSession s;
-    QObject guard; // drops the pending step if the dialog never opens
-    QTimer::singleShot(0, &guard, [&] {
+    // Looked for until it is on screen: while it is being made it may let events through (a
+    // folder that is slow to answer lets the window paint), and a single look then would miss it.
+    // Dropped if the dialog never opens.
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         Form2* d = openWindow<Form2>();
         if (!d)
             return;
+        look.stop();
         s.opened = true;
         s.owner = d->parentWidget();
         s.modal = d->isModal() && QApplication::activeModalWidget() == d;
@@ -104,6 +109,7 @@ inline DialogSession withSaveDialog(Form1& form, const std::function<void(Form2&
         if (s.stayedOpen)
             d->close();
     });
+    look.start();
     if (viaMenu)
         form.mSave->trigger();
     else
