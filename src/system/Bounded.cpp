@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <pthread.h>
 
 namespace bounded {
 namespace {
@@ -35,6 +35,34 @@ void keepPainting() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Starts `body` on a detached thread with a small stack: what it runs is a system call or a short
+// read, and the C library keeps the stacks of finished threads mapped for reuse, which would
+// otherwise take room kept for the list under an address-space limit. False when no thread can
+// be had.
+bool startThread(std::function<void()> body) {
+    constexpr size_t kStackBytes = 256 * 1024;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    pthread_attr_setstacksize(&attr, kStackBytes);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            const std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(p));
+            (*f)();
+            return nullptr;
+        },
+        owned.get());
+    pthread_attr_destroy(&attr);
+    if (started != 0)
+        return false;
+    owned.release(); // the thread has it now
+    return true;
+}
+
 } // namespace
 
 bool run(const QString& place, std::function<void()> work, int allowedMs) {
@@ -53,18 +81,17 @@ bool run(const QString& place, std::function<void()> work, int allowedMs) {
         if (allowedMs < 0)
             allowedMs = s.allowedMs;
     }
-    try {
-        std::thread([call, place, hook = std::move(hook), work = std::move(work)] {
-            if (hook)
-                hook(place);
-            work();
-            State& s = state();
-            const std::lock_guard lock(s.mutex);
-            s.held.remove(place);
-            call->done = true;
-            s.answered.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool started = startThread([call, place, hook = std::move(hook), work = std::move(work)] {
+        if (hook)
+            hook(place);
+        work();
+        State& s = state();
+        const std::lock_guard lock(s.mutex);
+        s.held.remove(place);
+        call->done = true;
+        s.answered.notify_all();
+    });
+    if (!started) {
         const std::lock_guard lock(s.mutex);
         s.held.remove(place);
         return false; // no thread to ask from: the place can't be asked safely
