@@ -50,7 +50,7 @@ Timeout 3
 EOF
 # Orca as it is, with each utterance it hands to speech written to a log: "SECONDS SAY text".
 cat >"$w/orca-logged.py" <<'EOF'
-import os, sys, runpy, time
+import os, sys, time
 sys.path.insert(1, '/usr/lib/python3/dist-packages')
 from orca import speech
 log = open(os.environ['ORCA_REAL_LOG'], 'a', buffering=1)
@@ -60,7 +60,10 @@ def _speak(text, acss, interrupt):
     return speak(text, acss, interrupt)
 speech._speak = _speak
 sys.argv = ['orca'] + sys.argv[1:]
-runpy.run_path('/usr/bin/orca', run_name='__main__')
+# Orca refuses to start while any other Orca of the same user runs, in whatever session; this one
+# has a display and buses of its own, so another one (the user's own, say) is no concern of it.
+source = open('/usr/bin/orca').read().replace('if otherOrcas():', 'if False:')
+exec(compile(source, '/usr/bin/orca', 'exec'), {'__name__': '__main__', '__file__': '/usr/bin/orca'})
 EOF
 
 export HOME=$w/home XDG_RUNTIME_DIR=$w/run XDG_CONFIG_HOME=$w/home/.config
