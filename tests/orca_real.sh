@@ -4,7 +4,9 @@
 # session bus and accessibility bus, drives it with keys only, as a blind user would, and checks
 # what Orca says: the list after a search (entering it, moving in it, "where am I"), the same
 # with over a million items, the menus opened with F10 and with Alt alone, and a search over the
-# whole range stopped with "Detener". Every wait is bounded and polls what Orca has said.
+# whole range stopped with "Detener", a message box heard as an alert with its text and its
+# default button, and the About box's whole text. Every wait is bounded and polls what Orca has
+# said.
 # Usage: orca_real.sh PATH/TO/tamizo   (ORCA_REAL_KEEP=1 keeps the work folder)
 set -u
 prog=$(readlink -f "${1:?program}")
@@ -48,7 +50,8 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
 Timeout 3
 EOF
-# Orca as it is, with each utterance it hands to speech written to a log: "SECONDS SAY text".
+# Orca as it is, with each utterance it hands to speech written to a log on one line:
+# "SECONDS SAY text".
 cat >"$w/orca-logged.py" <<'EOF'
 import os, sys, time
 sys.path.insert(1, '/usr/lib/python3/dist-packages')
@@ -56,7 +59,7 @@ from orca import speech
 log = open(os.environ['ORCA_REAL_LOG'], 'a', buffering=1)
 speak = speech._speak
 def _speak(text, acss, interrupt):
-    log.write("%.3f SAY %s\n" % (time.time(), text))
+    log.write("%.3f SAY %s\n" % (time.time(), " ".join(str(text).split("\n"))))
     return speak(text, acss, interrupt)
 speech._speak = _speak
 sys.argv = ['orca'] + sys.argv[1:]
@@ -101,7 +104,8 @@ bus_up() {
         org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'
 }
 poll 20 bus_up || fail "no accessibility bus"
-(cd "$w/work" && exec "$prog" >"$w/program.log" 2>&1) &
+# On one core, so that a search over the whole range lasts long enough to be stopped.
+(cd "$w/work" && exec taskset -c 0 "$prog" >"$w/program.log" 2>&1) &
 pids+=($!)
 poll 20 xdotool search --name '^Tamizo$' || fail "the window did not show"
 python3 "$w/orca-logged.py" -u "$w/prefs" >"$w/orca.log" 2>&1 &
@@ -153,7 +157,8 @@ echo "The list after a search to 3000:"
 press Tab
 promptly '^Iniciar el cálculo'
 press space
-promptly '¿Desea borrar la lista'
+promptly '^alerta ¿Desea borrar la lista de números actual\?$'
+promptly '^Sí botón de pulsación'
 press Return
 line=$(hears 10 'Cálculo terminado') || exit 1
 count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
@@ -211,6 +216,17 @@ press Down
 promptly '^Iniciar\.$'
 press Escape Escape
 
+echo "The About box:"
+press F10 Left
+promptly '^Acerca de\.\.\.\.?$'
+press Return
+promptly '^Acerca de Tamizo diálogo Tamizo, programado por .* calculada\.$' 2.0
+promptly '^Versión [0-9]+\.[0-9]+\.[0-9]+ Visite: .+ Contacto: [^ ]+@[^ ]+$' 2.0
+press Tab Tab
+promptly 'enlace\.$'
+press Escape
+promptly '^[0-9]+\.$'
+
 echo "A search over the whole range, stopped:"
 press shift+Tab shift+Tab shift+Tab shift+Tab
 promptly 'Calcular números primos menores que'
@@ -219,13 +235,14 @@ type_text 4294967295
 press Tab space
 promptly '¿Desea borrar la lista'
 press Return
-hears 10 'porciento' >/dev/null
+hears 10 '^[0-9]+ porciento' | sed 's/^[0-9.]* /  progress: /'
 press Tab
 promptly '^Detener botón de pulsación' 0.5
-mark=$(wc -l <"$ORCA_REAL_LOG")
-hears 30 '[0-9]+ porciento' | sed 's/^[0-9.]* /  progress: /'
 press space
-promptly 'Cálculo terminado' 1.0
+line=$(promptly 'Cálculo terminado' 1.0) || exit 1
+echo "$line"
+count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
+[ "$count" -lt 203280222 ] || fail "the search ended before Detener stopped it"
 press Return
 promptly '^Detener botón de pulsación'
 

@@ -165,6 +165,11 @@ QString frmAbout::versionText(int major, int minor, int revision) {
 void frmAbout::Form_Load() {
     lblVersion->setText(
         versionText(TAMIZO_VERSION_MAJOR, TAMIZO_VERSION_MINOR, TAMIZO_VERSION_REVISION));
+    // Screen readers read a dialog's sentences as it opens but pass over its short lines, so the
+    // description holds those: the version, the home page and the contact, as shown.
+    setAccessibleDescription(QStringList{lblVersion->text(), Label1->text() + u' ' + Label2->text(),
+                                         Label3->text() + u' ' + Label4->text()}
+                                 .join(u'\n'));
 }
 
 void frmAbout::cmdOK_Click() {

@@ -190,6 +190,9 @@ std::unique_ptr<QMessageBox> MessageBox::build(const Shown& box) {
             text->setText(cutMiddleLines(text->text(), lines - fewer));
         }
     }
+    // A screen reader names the box by its title, or by its text when the title bar is empty
+    // (it then leaves out the text label it has already said).
+    d->setAccessibleName(box.title.trimmed().isEmpty() ? text->text() : box.title);
     return made;
 }
 

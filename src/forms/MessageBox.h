@@ -11,7 +11,8 @@
 // or a "/" (a line that is a path only after a "/", at its folders), and a piece still too wide
 // is shortened in its middle. A text too tall for the screen loses lines from its middle, where
 // a line "…" stands for them, so the buttons stay on screen. The box is transient for the window
-// that opened it.
+// that opened it. Screen readers hear it as an alert named by its title, or by its text when the
+// title bar is empty.
 //
 // Test seam: scripted answers (setNextAnswer) or a handler that runs while the box "is open"
 // replace the real box, so no test ever blocks. It does not decide what any window says, nor
