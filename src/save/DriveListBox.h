@@ -1,10 +1,13 @@
 #pragma once
 // The drive list: a drop-down of the volumes the user can save to, each shown by its mount
 // point: "/" first, then the volumes of the home and current folders and the user's own
-// volumes (removable media, other disks, network shares), read from the system's mount table.
+// volumes (removable media, other disks, network shares), read from the system's mount table
+// (MountTable.h).
 // Listing touches no volume; a volume is first asked whether it is ready when the user picks
 // it, and that question never holds the window for more than a couple of seconds. It raises
 // Change when the user picks another entry. It does not move the folder list by itself.
+
+#include "MountTable.h"
 
 #include <QComboBox>
 #include <functional>
@@ -24,7 +27,9 @@ class DriveListBox : public QComboBox {
     static QString driveOf(const QString& path);
     // The entries for this machine's mount table and the process's home and current folders.
     static QStringList volumes();
-    // The same for a given mount table text (/proc/self/mountinfo or /proc/self/mounts).
+    // The same for a given mount table, or its text (/proc/self/mountinfo or /proc/self/mounts).
+    static QStringList volumes(const std::vector<mounts::Mount>& mounts, const QString& home,
+                               const QString& current);
     static QStringList volumes(const QByteArray& table, const QString& home,
                                const QString& current);
     static QString driveOf(const QString& path, const QByteArray& table);
@@ -36,9 +41,8 @@ class DriveListBox : public QComboBox {
     // an earlier question is not asked again.
     static bool isReady(const QString& root);
 
-    // Seams: the mount table's text, and the question asked of a volume with the time allowed
-    // for its answer (negative: the bounded worker's). Empty to return to the system's.
-    static void setMountTableSource(std::function<QByteArray()> source);
+    // Seam: the question asked of a volume, with the time allowed for its answer (negative: the
+    // bounded worker's). Empty to return to the system's. The mount table's seam is MountTable's.
     static void setReadyProbe(std::function<bool(const QString&)> probe, int timeoutMs = -1);
 
   signals:
