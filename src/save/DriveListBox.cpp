@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,27 +69,8 @@ bool folderAnswers(const QString& root) {
     return read;
 }
 
-} // namespace
-
-DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
-    addItems(volumes());
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            emit Change();
-    });
-}
-
-QStringList DriveListBox::volumes() {
-    return volumes(mounts::current(), QDir::homePath(), QDir::currentPath());
-}
-
-QStringList DriveListBox::volumes(const QByteArray& table, const QString& home,
-                                  const QString& current) {
-    return volumes(mounts::parse(table), home, current);
-}
-
-QStringList DriveListBox::volumes(const std::vector<mounts::Mount>& mounts, const QString& home,
-                                  const QString& current) {
+// The entries for `mounts`: "/" first, then the others sorted.
+QStringList listed(const std::vector<Mount>& mounts, const QString& home, const QString& current) {
     QStringList others;
     for (const QString& path : {home, current})
         if (!path.isEmpty())
@@ -104,17 +84,27 @@ QStringList DriveListBox::volumes(const std::vector<mounts::Mount>& mounts, cons
     return QStringList{QDir::rootPath()} + others;
 }
 
-QString DriveListBox::driveOf(const QString& path) {
-    return mounts::volumeOf(path, mounts::current());
+} // namespace
+
+DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
+    addItems(volumes());
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            emit Change();
+    });
+}
+
+QStringList DriveListBox::volumes() {
+    return listed(mounts::current(), QDir::homePath(), QDir::currentPath());
+}
+
+QStringList DriveListBox::volumes(const QByteArray& table, const QString& home,
+                                  const QString& current) {
+    return listed(mounts::parse(table), home, current);
 }
 
 QString DriveListBox::driveOf(const QString& path, const QByteArray& table) {
     return mounts::volumeOf(path, mounts::parse(table));
-}
-
-std::function<QString(const QString&)> DriveListBox::volumeLookup() {
-    const auto table = std::make_shared<const std::vector<Mount>>(mounts::current());
-    return [table](const QString& path) { return mounts::volumeOf(path, *table); };
 }
 
 bool DriveListBox::isReady(const QString& root) {

@@ -7,8 +7,6 @@
 // it, and that question never holds the window for more than a couple of seconds. It raises
 // Change when the user picks another entry. It does not move the folder list by itself.
 
-#include "MountTable.h"
-
 #include <QComboBox>
 #include <functional>
 
@@ -22,19 +20,14 @@ class DriveListBox : public QComboBox {
     // Shows the entry for `root` (adding it when missing) without raising Change.
     void showDrive(const QString& root);
 
-    // The mount point of the volume that holds `path` as written: the longest mount point in
-    // the mount table that contains it, "/" when the table names none.
-    static QString driveOf(const QString& path);
     // The entries for this machine's mount table and the process's home and current folders.
     static QStringList volumes();
-    // The same for a given mount table, or its text (/proc/self/mountinfo or /proc/self/mounts).
-    static QStringList volumes(const std::vector<mounts::Mount>& mounts, const QString& home,
-                               const QString& current);
+    // The same for a given mount table's text (/proc/self/mountinfo or /proc/self/mounts).
     static QStringList volumes(const QByteArray& table, const QString& home,
                                const QString& current);
+    // The mount point of the volume that holds `path` as written, in a given mount table's text
+    // (mounts::volumeOf).
     static QString driveOf(const QString& path, const QByteArray& table);
-    // driveOf over the mount table as it is now, read once: safe to use on any thread.
-    static std::function<QString(const QString&)> volumeLookup();
 
     // Whether `root` can be read now. Asked through the bounded worker (Bounded.h): an answer
     // that takes longer than the time allowed counts as "not ready", and a volume still holding

@@ -83,6 +83,11 @@ QString volumeOf(const QString& path, const std::vector<Mount>& mounts) {
     return best;
 }
 
+std::function<QString(const QString&)> lookup() {
+    const auto table = std::make_shared<const std::vector<Mount>>(current());
+    return [table](const QString& path) { return volumeOf(path, *table); };
+}
+
 void setSource(std::function<QByteArray()> source) {
     tableSource() = std::move(source);
 }

@@ -32,6 +32,9 @@ std::vector<Mount> current();
 // contains it, "/" when none does.
 QString volumeOf(const QString& path, const std::vector<Mount>& mounts);
 
+// volumeOf over the mount table as it is now, read once: safe to use on any thread.
+std::function<QString(const QString&)> lookup();
+
 // Whether `path` is `folder` or lies below it.
 bool within(const QString& path, const QString& folder);
 

@@ -5,6 +5,7 @@
 
 #include "DriveListBox.h"
 #include "Files.h"
+#include "MountTable.h"
 #include "Scoped.h"
 
 #include <QByteArray>
