@@ -4,12 +4,10 @@
 #include "MountTable.h"
 
 #include <QDir>
-#include <QFile>
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,17 +54,9 @@ bool isUserVolume(const Mount& m) {
 
 // Whether the folder answers: it is a folder that can be opened and read.
 bool folderAnswers(const QString& root) {
-    const QByteArray path = QFile::encodeName(root);
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        ::access(path.constData(), R_OK | X_OK) != 0)
-        return false;
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return false;
-    const bool read = ::readdir(dir) != nullptr;
-    ::closedir(dir);
-    return read;
+    const QFileInfo info(root);
+    return info.isDir() && info.isReadable() && info.isExecutable() &&
+           QDirIterator(root, QDir::AllEntries | QDir::Hidden | QDir::System).hasNext();
 }
 
 // The entries for `mounts`: "/" first, then the others sorted.
