@@ -16,11 +16,11 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "ListBox.h"
-#include "MemoryRoom.h"
 #include "MessageBox.h"
 #include "PrimeStore.h"
 #include "Reference.h"
 #include "Registry.h"
+#include "Startup.h"
 #include "frmAbout.h"
 
 #include <QApplication>
@@ -791,7 +791,7 @@ Result startup(const char* self) {
 }
 
 int startupChild(int argc, char** argv) {
-    memory_room::settle(); // as main() does
+    startup::setUpProcess(); // as main() does
     QApplication app(argc, argv);
     Form1 form;
     struct PaintWatch : QObject {
@@ -882,7 +882,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--startup-child") == 0)
         return startupChild(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
-        memory_room::settle(); // as main() does
+        startup::setUpProcess(); // as main() does
         QApplication app(argc, argv);
         return runCase(argv[2], argv[0]);
     }

@@ -5,6 +5,7 @@
 #include "AccessibleNotices.h"
 #include "DirListBox.h"
 #include "DriveListBox.h"
+#include "FilledList.h"
 #include "Form2.h"
 #include "FormsSeams.h"
 #include "Harness.h"
@@ -326,11 +327,8 @@ class AccessibilityTest : public QObject {
         QFETCH(bool, focused);
         QFETCH(int, row);
         Notices notices;
-        PrimeStore items;
-        ListBox list(items);
-        list.resize(200, 150);
-        for (quint32 v = 0; v < 20; ++v)
-            list.AddItem(v);
+        FilledList filled(200, 150, 20);
+        ListBox& list = filled.box;
         list.setListIndex(0);
         if (focused) {
             activate(list);

@@ -12,8 +12,8 @@
 #include "Form2.h"
 #include "FormsSeams.h"
 #include "ListBox.h"
-#include "MemoryRoom.h"
 #include "PictureBox.h"
+#include "Startup.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -183,7 +183,7 @@ rlim_t addressSpaceInUse() {
 // and painted for real before it is answered, and so is each dialog before it is pressed.
 int runFullList(int argc, char** argv, int roomMiB, const QString& folder) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // what was reached stays told, even after a crash
-    memory_room::settle();                    // as main() does
+    startup::setUpProcess();                  // as main() does
     QApplication app(argc, argv);
     Form1 form;
     QStringList prompts;

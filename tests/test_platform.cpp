@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "DialogWindow.h"
 #include "Events.h"
+#include "FilledList.h"
 #include "FormsSeams.h"
 #include "ListBox.h"
 #include "MousePointer.h"
@@ -16,9 +17,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,11 +125,8 @@ class PlatformTest : public QObject {
     }
 
     void selectingScrollsItemIntoView() {
-        PrimeStore store;
-        ListBox box(store);
-        box.resize(200, 100);
-        for (quint32 i = 0; i < 1000; ++i)
-            box.AddItem(i);
+        FilledList list(200, 100, 1000);
+        ListBox& box = list.box;
         box.setListIndex(999);
         QCOMPARE(box.ListIndex(), 999);
         QVERIFY(box.TopIndex() <= 999 && 999 < box.TopIndex() + box.visibleRows());
@@ -159,11 +157,8 @@ class PlatformTest : public QObject {
     void keyboardMovesSelection() {
         QFETCH(int, key);
         QFETCH(int, expected);
-        PrimeStore store;
-        ListBox box(store);
-        box.resize(200, 100);
-        for (quint32 i = 0; i < 100; ++i)
-            box.AddItem(i);
+        FilledList list(200, 100, 100);
+        ListBox& box = list.box;
         box.setListIndex(10);
         QTest::keyClick(&box, Qt::Key(key));
         QCOMPARE(box.ListIndex(), expected);

@@ -543,6 +543,9 @@ class SaveDialogTest : public QObject {
                           "/dev/sdd1 /mnt/x ext4 rw 0 0\ntmpfs /mnt/x tmpfs rw 0 0\n")
             << "/media/ana/Fotos 2024/enero"
             << QStringList{"/", "/media/ana/Fotos 2024", "/mnt/a\\b\tc"} << "/media/ana/Fotos 2024";
+        QTest::newRow("a line that can't be read is left out, not the table")
+            << QByteArray("/dev/sda2 / ext4 rw 0 0\nnonsense\n/dev/sdb1 /mnt/usb vfat rw 0 0\n")
+            << "/mnt/usb/x" << QStringList{"/", "/mnt/usb"} << "/mnt/usb";
     }
     void mountTableGivesUserVolumes() {
         QFETCH(QByteArray, table);

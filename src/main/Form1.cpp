@@ -11,7 +11,6 @@
 #include "LimitText.h"
 #include "ListBox.h"
 #include "MainPictures.h"
-#include "MemoryRoom.h"
 #include "MessageBox.h"
 #include "MousePointer.h"
 #include "PictureBox.h"
@@ -77,7 +76,7 @@ std::size_t listReserve() {
         const QSize px = screen->size() * screen->devicePixelRatio();
         screenBytes = std::max(screenBytes, std::size_t(px.width()) * std::size_t(px.height()) * 4);
     }
-    const auto stack = memory_room::threadStackBytes();
+    const auto stack = stack_room::threadStackBytes();
     const auto threads = std::size_t(QThread::idealThreadCount() + kSaveWorkers);
     return kBaseReserve + 2 * screenBytes + threads * (stack ? *stack : kUsualThreadStack);
 }

@@ -1,7 +1,6 @@
 // Tamizo: lists the primes up to a limit and saves the list to a text file.
 
 #include "Form1.h"
-#include "MemoryRoom.h"
 #include "ProgramIdentity.h"
 #include "Startup.h"
 
@@ -25,8 +24,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    startup::setUpProcess();
-    memory_room::settle(); // before the toolkit starts its threads
+    startup::setUpProcess(); // before the toolkit starts its threads
     QApplication app(argc, argv);
     QApplication::setApplicationName(program::title());
     // The desktop entry's name, so that docks group the windows with the launcher (on Wayland

@@ -1,6 +1,6 @@
 #include "DirListBox.h"
 
-#include "DriveListBox.h"
+#include "MountTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,10 +91,11 @@ bool DirListBox::setPath(const QString& folder) {
     // The path as written, unless ".." in it could mean something else than it seems after a
     // link: then the real one.
     QString path = written.split('/').contains("..") ? found->real : QDir::cleanPath(written);
-    QString root = DriveListBox::driveOf(path);
+    const auto volumeOf = mounts::lookup();
+    QString root = volumeOf(path);
     // A link onto another volume is followed there, so that the tree stands on the volume that
     // really holds the folder.
-    if (const QString realRoot = DriveListBox::driveOf(found->real); realRoot != root) {
+    if (const QString realRoot = volumeOf(found->real); realRoot != root) {
         path = found->real;
         root = realRoot;
     }

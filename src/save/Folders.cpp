@@ -1,7 +1,7 @@
 #include "Folders.h"
 
 #include "Bounded.h"
-#include "DriveListBox.h"
+#include "MountTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +175,7 @@ Listing list(const QString& folder, const QString& volume, const VolumeOf& volum
 sys::Result<Folder> resolve(const QString& path) {
     if (path.isEmpty())
         return sys::Error{ENOENT};
-    const VolumeOf volumeOf = DriveListBox::volumeLookup();
+    const VolumeOf volumeOf = mounts::lookup();
     Folder folder;
     const auto id = finish(start(absolute(path), volumeOf), volumeOf, &folder.real);
     if (!id)
@@ -188,7 +188,7 @@ sys::Result<QStringList> subfolders(const QString& path) {
     const auto folder = resolve(path);
     if (!folder)
         return folder.error();
-    const VolumeOf volumeOf = DriveListBox::volumeLookup();
+    const VolumeOf volumeOf = mounts::lookup();
     const QString real = folder->real;
     const QString volume = volumeOf(real);
     const auto listing = bounded::ask<Listing>(

@@ -21,17 +21,7 @@ bool isShell(const QString& program) {
 
 // The window styles a start accepts: 0 to 4 and 6.
 bool knownWindowStyle(int style) {
-    switch (style) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-        return true;
-    default:
-        return false;
-    }
+    return (style >= 0 && style <= 4) || style == 6;
 }
 
 bool isBlank(QChar c) {

@@ -55,3 +55,15 @@ __attribute__((noinline)) sys::Result<std::size_t> stack_room::headroomFromLimit
         return sys::Error{ERANGE};
     return above(depth, start - limit.rlim_cur, limit.rlim_cur);
 }
+
+sys::Result<std::size_t> stack_room::threadStackBytes() {
+    pthread_attr_t attr;
+    if (const int failed = pthread_getattr_default_np(&attr); failed != 0)
+        return sys::Error{failed};
+    std::size_t size = 0;
+    const int got = pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+    if (got != 0)
+        return sys::Error{got};
+    return size;
+}

@@ -2,7 +2,8 @@
 // How much of the calling thread's stack is still free: from the caller's frame down to the
 // lowest address the stack may grow to. For the main thread that end is set by the stack limit
 // the process started with (RLIMIT_STACK), so the answer follows `ulimit -s`. It measures only;
-// what is enough is the caller's business.
+// what is enough is the caller's business. It also tells the address space a new thread's stack
+// takes.
 
 #include "Result.h"
 
@@ -21,5 +22,8 @@ sys::Result<std::size_t> headroom();
 // headroom() falls back on where the process's memory map can't be read (no /proc). It counts
 // the program's arguments and environment, which lie above the stack's start, as free too.
 sys::Result<std::size_t> headroomFromLimit();
+
+// The address space a new thread's stack takes by default (8 MiB under the usual stack limit).
+sys::Result<std::size_t> threadStackBytes();
 
 } // namespace stack_room

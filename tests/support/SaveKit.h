@@ -5,6 +5,7 @@
 
 #include "DriveListBox.h"
 #include "Files.h"
+#include "MountTable.h"
 #include "Scoped.h"
 
 #include <QByteArray>
@@ -82,9 +83,9 @@ class ScopedMountTable : public Scoped<ScopedMountTable> {
   private:
     friend Scoped<ScopedMountTable>;
     void apply() const {
-        DriveListBox::setMountTableSource([table = m_table] { return table; });
+        mounts::setSource([table = m_table] { return table; });
     }
-    static void restoreDefault() { DriveListBox::setMountTableSource(nullptr); }
+    static void restoreDefault() { mounts::setSource(nullptr); }
     QByteArray m_table;
 };
 
