@@ -18,12 +18,15 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <semaphore>
 #include <sys/stat.h>
 
 using files::readAll;
@@ -307,6 +310,86 @@ class SaveDialogTest : public QObject {
         h.form->lista->AddItem(1);
         saveThroughDialog(*h.form, dir.path(), QStringLiteral("p"));
         QCOMPARE(readAll(dir.filePath("p.txt")), first + "---Tamizo, 08/12/2026---\r\n1\r\n");
+    }
+
+    // A save long enough to watch, its writer held before its second chunk as a slow disk
+    // would hold it: the dialog paints and answers meanwhile, shows how far it is, takes no
+    // second Guardar and no Esc, and the main window starts no search. Cancelar or the close box
+    // stop the save and leave the file as it was; otherwise the box comes once all is written.
+    void longSaveKeepsAnsweringAndCanBeCancelled_data() {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("left to end") << "" << true;
+        QTest::newRow("a start pressed in the main window") << "start" << true;
+        QTest::newRow("Cancelar") << "Cancelar" << false;
+        QTest::newRow("close box") << "close box" << false;
+    }
+    void longSaveKeepsAnsweringAndCanBeCancelled() {
+        QFETCH(QString, during);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("p.txt");
+        QVERIFY(writeFile(target, "old\r\n"));
+        Harness h;
+        h.start("2000000"); // some 1.2 MB of lines: two chunks
+        h.boxes.forget();
+        const quint64 generation = h.form->lista->store().changeCount();
+        std::binary_semaphore release(0);
+        std::atomic<bool> held = false;
+        const savekit::ScopedChunkHook slowDisk([&](int64_t written) {
+            if (written > 0 && !held.exchange(true))
+                (void)release.try_acquire_for(std::chrono::seconds(10));
+        });
+        QByteArray onDiskAtBox;
+        h.onBox = [&](const MessageBox::Shown&) { onDiskAtBox = readAll(target); };
+        bool answered = false;
+        withSaveDialog(*h.form, [&](Form2& d) {
+            QVERIFY(d.Dir1->setPath(dir.path()));
+            d.Text1->setText(QStringLiteral("p"));
+            QTimer::singleShot(0, &d, [&] {
+                const auto releaseWriter = qScopeGuard([&] { release.release(); });
+                QTRY_VERIFY(held);
+                answered = true;
+                struct Paints : QObject {
+                    int count = 0;
+                    bool eventFilter(QObject*, QEvent* e) override {
+                        count += e->type() == QEvent::Paint;
+                        return false;
+                    }
+                } paints;
+                d.progressBar()->installEventFilter(&paints);
+                QTRY_VERIFY(d.progressBar()->value() > 0 && paints.count > 0);
+                QVERIFY(d.progressBar()->isVisible());
+                QCOMPARE(d.progressBar()->accessibleName(), Form2::kProgressName);
+                QVERIFY(!d.Command1->isEnabled());
+                d.Command1_Click();
+                QTest::keyClick(&d, Qt::Key_Escape);
+                if (during == "start")
+                    h.form->Command1->click();
+                else if (during == "Cancelar")
+                    d.Command2->click();
+                else if (during == "close box")
+                    d.close();
+                QVERIFY(d.isVisible()); // until the writer has stopped
+                QVERIFY(h.boxes.shown().empty());
+            });
+            d.Command1->click();
+        });
+        QVERIFY(answered);
+        QVERIFY(!openWindow<Form2>());
+        QCOMPARE(h.form->lista->store().changeCount(), generation);
+        QByteArray block = kHeader;
+        for (const quint32 v : h.listValues())
+            block += QByteArray::number(v) + "\r\n";
+        if (!saved) {
+            QVERIFY(h.boxes.shown().empty());
+            QCOMPARE(readAll(target), QByteArray("old\r\n"));
+            return;
+        }
+        QCOMPARE(h.boxes.shown().size(), size_t(1));
+        QCOMPARE(h.boxes.shown()[0].prompt, Form2::kSaved);
+        QCOMPARE(onDiskAtBox.size(), block.size() + 5);
+        QVERIFY(onDiskAtBox == "old\r\n" + block);
     }
 
     void typedNameBecomesFileName_data() {

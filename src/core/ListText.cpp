@@ -133,11 +133,16 @@ listtext::Filled listtext::formatLines(const PrimeStore& store, int64_t from, in
         store.forEach(from, from + n, [&p, &lines](uint32_t v) { p = lines.write(v, p); });
         from += n;
     }
-    for (; from < to; ++from) {
-        const uint32_t v = store.at(from);
-        if (static_cast<size_t>(end - p) < static_cast<size_t>(digitCount(v)) + 2)
-            break;
-        p = formatLine(v, p);
+    // Read through forEach, never at(): at() moves the store's shared cursor, and the lines may
+    // be formatted on another thread than the one that shows the list.
+    for (bool fits = true; fits && from < to;) {
+        store.forEach(from, from + 1, [&](uint32_t v) {
+            fits = static_cast<size_t>(end - p) >= static_cast<size_t>(digitCount(v)) + 2;
+            if (fits)
+                p = formatLine(v, p);
+        });
+        if (fits)
+            ++from;
     }
     return {from, static_cast<size_t>(p - out)};
 }

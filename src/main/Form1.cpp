@@ -224,6 +224,10 @@ QString Form1::summaryText(qint64 count, int seconds) {
 }
 
 void Form1::Calcula() {
+    // While the save dialog writes the list to a file, the list stays as it is: a start that
+    // reaches the window anyway (it is blocked under the dialog) is not taken.
+    if (Form2::saving())
+        return;
     // A start inside running searches is refused, before anything changes, when the stack can't
     // hold one more; a start with none running has all the stack the program began with.
     if (m_searches > 0 && !stackHoldsAnotherSearch()) {

@@ -1,5 +1,6 @@
 #include "Form2.h"
 
+#include "BlockSave.h"
 #include "Clock.h"
 #include "DialogWindow.h"
 #include "DirListBox.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -31,6 +33,9 @@ namespace {
 constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// Save dialogs writing right now.
+int g_saving = 0;
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
@@ -90,6 +95,15 @@ Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags)
                                       icons::savePicture(), {120, 3480, 1215, 615});
     Command2 = forms::graphicalButton(this, "Command2", QStringLiteral("Cancelar"),
                                       icons::cancelPicture(), {1440, 3480, 1335, 615});
+    // Beside the buttons, only while a save writes: how much of the list has gone to the file.
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName("progreso");
+    m_progress->setRange(0, 100);
+    m_progress->setFormat(QStringLiteral("%p %"));
+    m_progress->setAccessibleName(kProgressName);
+    m_progress->setFocusPolicy(Qt::NoFocus);
+    m_progress->hide();
+    twips::setGeometry(m_progress, 2880, 3600, 975, 375);
 
     // For a screen reader: the drive list and the name field named after their labels, the
     // folder list by what it holds, with the current folder's full path as its description.
@@ -128,7 +142,14 @@ void Form2::showModal(const PrimeStore& lista) {
     dialog.exec();
 }
 
+bool Form2::saving() {
+    return g_saving > 0;
+}
+
 void Form2::Command1_Click() {
+    // One save at a time: a press while one writes is not taken.
+    if (m_save)
+        return;
     // 1-2. The folder, with a separator appended unless it ends in one.
     const QString folder = QDir::toNativeSeparators(Dir1->path());
     // 3. A free file number.
@@ -152,9 +173,15 @@ void Form2::Command1_Click() {
     if (const auto s = textfiles::OpenAppend(*f, path); !s)
         return reportFailure(path, systemErrorText(s.code()));
     // 6-7. The header for today's date and every item; all of it must reach the file.
-    auto s = listfile::writeBlock(*f, clock_::shortDate(), m_lista);
-    if (s)
-        s = textfiles::Flush(*f);
+    BlockSave save(*f, clock_::shortDate(), m_lista);
+    const sys::Status s = writeShowingProgress(save);
+    // Closed while it wrote: the file goes back to what it was, even when all of it got there.
+    if (save.cancelled()) {
+        if (const sys::Status undone = textfiles::Rollback(*f); !undone)
+            reportFailure(path, QStringLiteral("Se canceló el guardado.") + notRestored(undone));
+        close();
+        return;
+    }
     if (!s)
         return reportFailure(path,
                              systemErrorText(s.code()) + notRestored(textfiles::Rollback(*f)));
@@ -168,6 +195,29 @@ void Form2::Command1_Click() {
                                  (before ? notRestored(textfiles::Restore(*before)) : QString()));
     // 10. Done: the dialog unloads.
     close();
+}
+
+sys::Status Form2::writeShowingProgress(BlockSave& save) {
+    QWidget* const choosing[] = {Drive1, Dir1, Text1, Command1};
+    // The focus goes to the bar, so that a reader tells it and a second key press on Guardar
+    // presses nothing else.
+    m_progress->setValue(0);
+    m_progress->show();
+    m_progress->setFocus();
+    for (QWidget* w : choosing)
+        w->setEnabled(false);
+    m_save = &save;
+    ++g_saving;
+    const sys::Status s = save.run([this](int64_t written, int64_t total) {
+        m_progress->setValue(total == 0 ? 100 : static_cast<int>(written * 100 / total));
+    });
+    --g_saving;
+    m_save = nullptr;
+    for (QWidget* w : choosing)
+        w->setEnabled(true);
+    Command1->setFocus();
+    m_progress->hide();
+    return s;
 }
 
 void Form2::Command2_Click() {
@@ -199,6 +249,16 @@ void Form2::reportFailure(const QString& path, const QString& reason) {
     MessageBox::MsgBox(kNotSaved + QLatin1Char('\n') + listfile::oneLine(path) + QLatin1Char('\n') +
                            reason,
                        16, QString());
+}
+
+void Form2::closeEvent(QCloseEvent* e) {
+    // A save that is writing stops first; the dialog closes once the file is as it was.
+    if (m_save) {
+        m_save->cancel();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 void Form2::keyPressEvent(QKeyEvent* e) {

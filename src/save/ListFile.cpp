@@ -5,10 +5,22 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 static_assert(listfile::kChunkBytes >= qsizetype(listtext::kLineMax));
+
+namespace {
+listfile::ChunkHook& chunkHook() {
+    static listfile::ChunkHook hook;
+    return hook;
+}
+} // namespace
+
+void listfile::setChunkHook(ChunkHook hook) {
+    chunkHook() = std::move(hook);
+}
 
 QString listfile::fullName(const QString& folder, const QString& name, QChar separator) {
     QString path = folder;
@@ -44,15 +56,25 @@ QString listfile::header(const QString& shortDate) {
     return QStringLiteral("---Tamizo, ") + shortDate + QStringLiteral("---");
 }
 
-sys::Status listfile::writeBlock(int fileNumber, const QString& shortDate,
-                                 const PrimeStore& items) {
+sys::Status listfile::writeBlock(int fileNumber, const QString& shortDate, const PrimeStore& items,
+                                 Progress* progress) {
     const auto buffer = std::make_unique<char[]>(kChunkBytes);
     char* const begin = buffer.get();
     char* const end = begin + kChunkBytes;
     char* p = begin;
-    auto drain = [&] {
+    int64_t written = 0; // items in the chunks gone out
+    auto drain = [&](int64_t upTo) -> sys::Status {
+        if (progress && progress->cancelled.load(std::memory_order_relaxed))
+            return sys::Error{ECANCELED};
+        if (const ChunkHook& hook = chunkHook())
+            hook(written);
         const sys::Status s = textfiles::WriteBytes(fileNumber, {begin, p - begin});
         p = begin;
+        if (!s)
+            return s;
+        written = upTo;
+        if (progress)
+            progress->written.store(written, std::memory_order_relaxed);
         return s;
     };
 
@@ -73,8 +95,8 @@ sys::Status listfile::writeBlock(int fileNumber, const QString& shortDate,
         p += filled.bytes;
         next = filled.next;
         if (next == count)
-            return drain();
-        if (const auto s = drain(); !s)
+            return drain(next);
+        if (const auto s = drain(next); !s)
             return s;
     }
 }

@@ -2,12 +2,18 @@
 // The prime list file: where a save goes and what one save appends. A block is a header line
 // "---Tamizo, <date>---" and then one line per list item, every line ending in CR LF, in code
 // page 1252. The numbers' lines are formatted straight from the store into a buffer (ListText)
-// and the file table gets whole chunks, so its cost is one pass over the list.
+// and the file table gets whole chunks, so its cost is one pass over the list. A block may be
+// written on a thread of its own: it only reads the store, and tells how far it is through a
+// Progress that another thread may read and use to stop it.
 // It neither opens nor closes the file, and shows nothing.
 
 #include "TextFiles.h"
 
 #include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
 
 class PrimeStore;
 
@@ -33,8 +39,21 @@ QString oneLine(const QString& text);
 // The header line, without its line end.
 QString header(const QString& shortDate);
 
+// How far a block is, for another thread to read, and that thread's request to stop it.
+struct Progress {
+    std::atomic<int64_t> written{0}; // items whose lines have gone to the file
+    std::atomic<bool> cancelled{false};
+};
+
 // Appends one block to the file open under `fileNumber`: the header for `shortDate`, then the
-// decimal text of every item, in order. Reports the first write that failed.
-sys::Status writeBlock(int fileNumber, const QString& shortDate, const PrimeStore& items);
+// decimal text of every item, in order. Reports the first write that failed; ECANCELED when
+// `progress` was cancelled before the last chunk went out (what went before stays written).
+sys::Status writeBlock(int fileNumber, const QString& shortDate, const PrimeStore& items,
+                       Progress* progress = nullptr);
+
+// Called on the writing thread before each chunk goes to the file, with the items written so
+// far; nothing by default. For tests that need a slow disk.
+using ChunkHook = std::function<void(int64_t written)>;
+void setChunkHook(ChunkHook hook);
 
 } // namespace listfile

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,15 @@ std::map<int, Entry>& table() {
     return t;
 }
 
+// The table is looked up from the thread that writes a file as well as from the one that opens
+// and closes it. An entry stays where it is until its number is closed.
+std::mutex& tableMutex() {
+    static std::mutex m;
+    return m;
+}
+
 Entry* find(int number) {
+    const std::lock_guard lock(tableMutex());
     auto it = table().find(number);
     return it == table().end() ? nullptr : &it->second;
 }
@@ -197,6 +206,7 @@ sys::Status textfiles::OpenAppend(int number, const QString& path) {
     if (st.st_size > 0)
         b.existed = true, b.created.clear();
     b.length = st.st_size;
+    const std::lock_guard lock(tableMutex());
     table().emplace(number, Entry{fd, b});
     return {};
 }
@@ -284,11 +294,15 @@ sys::Status textfiles::Restore(const Before& b) {
 }
 
 sys::Status textfiles::Close(int number) {
-    auto it = table().find(number);
-    if (it == table().end())
-        return sys::Error{EBADF};
-    const int fd = it->second.fd;
-    table().erase(it);
+    int fd = -1;
+    {
+        const std::lock_guard lock(tableMutex());
+        auto it = table().find(number);
+        if (it == table().end())
+            return sys::Error{EBADF};
+        fd = it->second.fd;
+        table().erase(it);
+    }
     // On Linux the descriptor is gone even when close reports an interruption.
     if (::close(fd) != 0 && errno != EINTR)
         return sys::Error{errno};
@@ -297,12 +311,18 @@ sys::Status textfiles::Close(int number) {
 
 sys::Status textfiles::CloseAll() {
     sys::Status first;
-    while (!table().empty()) {
-        const sys::Status s = Close(table().begin()->first);
+    for (;;) {
+        int number = 0;
+        {
+            const std::lock_guard lock(tableMutex());
+            if (table().empty())
+                return first;
+            number = table().begin()->first;
+        }
+        const sys::Status s = Close(number);
         if (!s && first)
             first = s;
     }
-    return first;
 }
 
 QByteArray textfiles::toAnsi(QStringView text) {

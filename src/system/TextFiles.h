@@ -14,6 +14,9 @@
 // it did not exist), so a caller whose writing failed part-way can put the file back exactly as
 // it was. It knows nothing of what the lines mean.
 //
+// The table may be used from several threads; each open file from one thread at a time (one may
+// open it, another write it, the first close it once the writing has ended).
+//
 // Codes of its own making, beyond what the system calls give:
 //   EBADF   a number out of range, or one not open;  EBUSY  a number already open;
 //   EMFILE  every number taken, or too few descriptors left beside the file;

@@ -1,10 +1,11 @@
 #pragma once
 // Helpers shared by the save tests: a file-size limit that makes writes fail part-way, a scope
-// in which even root obeys file permissions, and fixtures over the drive list's seams: a mount
-// table and a readiness probe of the test's choosing.
+// in which even root obeys file permissions, a slow disk, and fixtures over the drive list's
+// seams: a mount table and a readiness probe of the test's choosing.
 
 #include "DriveListBox.h"
 #include "Files.h"
+#include "ListFile.h"
 #include "MountTable.h"
 #include "Scoped.h"
 
@@ -104,6 +105,19 @@ class ScopedReadyProbe : public Scoped<ScopedReadyProbe> {
     static void restoreDefault() { DriveListBox::setReadyProbe(nullptr); }
     Probe m_probe;
     int m_timeout;
+};
+
+// While alive, `hook` runs on the writing thread before each chunk of a saved block goes to the
+// file, with the items written so far: it can hold the writer as a slow disk would.
+class ScopedChunkHook : public Scoped<ScopedChunkHook> {
+  public:
+    explicit ScopedChunkHook(listfile::ChunkHook hook) : m_hook(std::move(hook)) { apply(); }
+
+  private:
+    friend Scoped<ScopedChunkHook>;
+    void apply() const { listfile::setChunkHook(m_hook); }
+    static void restoreDefault() { listfile::setChunkHook(nullptr); }
+    listfile::ChunkHook m_hook;
 };
 
 // A mount table line in /proc/self/mountinfo's layout.
