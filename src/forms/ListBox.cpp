@@ -147,6 +147,8 @@ bool ListBox::event(QEvent* e) {
     // Drawn straight at a fractional scale, its one-pixel lines are rounded apart from the
     // viewport's edges and an edge can vanish under the viewport or outside the control.
     QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame.isNull()) // no area: nothing to draw
+        return true;
     frame.fill(Qt::transparent);
     QPainter fp(&frame);
     drawFrame(&fp);

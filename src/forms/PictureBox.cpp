@@ -129,12 +129,16 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void PictureBox::paintSunkenBorder(QPainter& p) const {
     const int w = width(), h = height(), lw = m_border;
     const QColor shade = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    const auto line = [&p](const QRect& r, const QColor& c) {
+        if (r.isValid()) // a box too small for its border shows what of it fits
+            p.fillRect(r, c);
+    };
     for (int i = 0; i < lw; ++i) {
-        p.fillRect(QRect(0, i, w - 1 - i, 1), shade);           // top
-        p.fillRect(QRect(i, lw - i, 1, h - 1 - lw + i), shade); // left
+        line(QRect(0, i, w - 1 - i, 1), shade);           // top
+        line(QRect(i, lw - i, 1, h - 1 - lw + i), shade); // left
     }
     for (int i = 0; i < lw; ++i) {
-        p.fillRect(QRect(i, h - 1 - i, w - i, 1), light);      // bottom
-        p.fillRect(QRect(w - 1 - i, i, 1, h - lw - i), light); // right
+        line(QRect(i, h - 1 - i, w - i, 1), light);      // bottom
+        line(QRect(w - 1 - i, i, 1, h - lw - i), light); // right
     }
 }
