@@ -6,6 +6,7 @@
 #include "Form1.h"
 #include "FormsSeams.h"
 #include "Gradient.h"
+#include "ListBox.h"
 #include "PictureBox.h"
 #include "Twips.h"
 
@@ -124,6 +125,8 @@ class TestAppearanceWindow : public QObject {
     void tallWindowIsPaintedToTheBottom();
     void textOnTheGradientKeepsItsContrast_data();
     void textOnTheGradientKeepsItsContrast();
+    void barAndFramesAreWholeAtEveryScale_data();
+    void barAndFramesAreWholeAtEveryScale();
 };
 
 void TestAppearanceWindow::firstShowLeavesEveryControlInPlace() {
@@ -279,15 +282,58 @@ void TestAppearanceWindow::textOnTheGradientKeepsItsContrast() {
             for (int x = 0; x < with.width(); ++x)
                 if (with.pixel(x, y) != behind.pixel(x, y))
                     least = std::min(least, contrast(text, behind.pixel(x, y)));
-        if (label == f.Label2)
-            QEXPECT_FAIL("",
-                         "the design's red credit line reaches about 4.2:1 at the top of its "
-                         "letters, where the gradient is lightest",
-                         Continue);
         QVERIFY2(least >= 4.5, qPrintable(QStringLiteral("%1: %2 against %3:1")
                                               .arg(label->objectName(), QColor(text).name())
                                               .arg(least, 0, 'f', 2)));
     }
+}
+
+void TestAppearanceWindow::barAndFramesAreWholeAtEveryScale_data() {
+    QTest::addColumn<qreal>("scale");
+    for (qreal scale : {1.0, 1.25, 1.5, 2.0})
+        QTest::newRow(qPrintable(QString::number(scale))) << scale;
+}
+
+void TestAppearanceWindow::barAndFramesAreWholeAtEveryScale() {
+    QFETCH(qreal, scale);
+    Form1 f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY(!f.surface()->image().isNull());
+    f.progreso(3000, QStringLiteral("3000")); // the whole strip
+    // The window as a screen at this scale shows it, to the device pixel: a device pixel belongs
+    // to a logical area when its centre lies inside it; one centred on an edge may go either way.
+    QImage shown(f.size() * scale, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(scale);
+    f.render(&shown);
+    const auto within = [&](int device, int from, int to) { // logical [from, to)
+        const double c = (device + 0.5) / scale;
+        return c > from && c < to ? 1 : c < from || c > to ? 0 : -1;
+    };
+    // Down the strip's middle, the bar fills all that is inside the border, the border the rest.
+    const QRect strip(f.pprogreso->mapTo(&f, QPoint(0, 0)), f.pprogreso->size());
+    const int mid = std::lround(strip.center().x() * scale);
+    for (int y = std::lround(strip.top() * scale); y < std::lround((strip.bottom() + 1) * scale);
+         ++y)
+        if (const int inside = within(y, strip.top() + 2, strip.bottom() - 1); inside >= 0)
+            QVERIFY2((QColor(shown.pixel(mid, y)) == QColor(0, 128, 128)) == inside,
+                     qPrintable(QStringLiteral("strip, device row %1").arg(y)));
+    // Each edge of the list's frame is drawn: the outermost device pixels inside it differ from
+    // the gradient just outside.
+    const QRect list(f.lista->mapTo(&f, QPoint(0, 0)), f.lista->size());
+    const QPoint c = list.center() * scale;
+    // The first device pixel after a logical edge and the last one before it, ties left out.
+    const auto after = [&](int edge) { return int(std::floor(edge * scale - 0.5)) + 1; };
+    const auto before = [&](int edge) { return int(std::ceil(edge * scale - 0.5)) - 1; };
+    const int top = list.top(), left = list.left(), bottom = list.bottom() + 1;
+    const int right = list.right() + 1;
+    const std::pair<QPoint, QPoint> edges[] = {{{c.x(), after(top)}, {c.x(), before(top)}},
+                                               {{c.x(), before(bottom)}, {c.x(), after(bottom)}},
+                                               {{after(left), c.y()}, {before(left), c.y()}},
+                                               {{before(right), c.y()}, {after(right), c.y()}}};
+    for (const auto& [edge, outside] : edges)
+        QVERIFY2(shown.pixel(edge) != shown.pixel(outside),
+                 qPrintable(QStringLiteral("list frame at %1,%2").arg(edge.x()).arg(edge.y())));
 }
 
 QTEST_MAIN(TestAppearanceWindow)

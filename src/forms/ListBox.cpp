@@ -140,6 +140,23 @@ void ListBox::resizeEvent(QResizeEvent* e) {
     syncScrollBar();
 }
 
+bool ListBox::event(QEvent* e) {
+    if (e->type() != QEvent::Paint)
+        return QAbstractScrollArea::event(e);
+    // The frame as the style draws it at one device pixel to the pixel, then scaled as a whole.
+    // Drawn straight at a fractional scale, its one-pixel lines are rounded apart from the
+    // viewport's edges and an edge can vanish under the viewport or outside the control.
+    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame.isNull()) // no area: nothing to draw
+        return true;
+    frame.fill(Qt::transparent);
+    QPainter fp(&frame);
+    drawFrame(&fp);
+    fp.end();
+    QPainter(this).drawImage(rect(), frame);
+    return true;
+}
+
 void ListBox::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     const int h = rowHeight();

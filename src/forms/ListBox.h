@@ -46,6 +46,7 @@ class ListBox : public QAbstractScrollArea, public PacedWidget, private PrimeSto
     void selectionChanged(qint64 index);
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent*) override;

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <cmath>
-#include <qdrawutil.h>
 
 PictureBox::PictureBox(QWidget* parent, bool sunkenBorder)
     : QWidget(parent), m_border(sunkenBorder ? 2 : 0) {
@@ -119,8 +118,27 @@ void PictureBox::paintEvent(QPaintEvent*) {
     if (m_image.isNull())
         p.fillRect(rect(), palette().color(QPalette::Button));
     else
-        p.drawImage(m_border, m_border, m_image);
-    if (m_border > 0) {
-        qDrawShadePanel(&p, rect(), palette(), true, m_border);
+        p.drawImage(QRect(QPoint(m_border, m_border), m_image.size()), m_image);
+    if (m_border > 0)
+        paintSunkenBorder(p);
+}
+
+// The sunken border, line by line as the toolkit's shaded panel draws it, but each line a filled
+// one-pixel box: at a fractional scale a box shares its edges with the drawing inside, where a
+// line of the same width is rounded on its own and leaves a device row of the face between them.
+void PictureBox::paintSunkenBorder(QPainter& p) const {
+    const int w = width(), h = height(), lw = m_border;
+    const QColor shade = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    const auto line = [&p](const QRect& r, const QColor& c) {
+        if (r.isValid()) // a box too small for its border shows what of it fits
+            p.fillRect(r, c);
+    };
+    for (int i = 0; i < lw; ++i) {
+        line(QRect(0, i, w - 1 - i, 1), shade);           // top
+        line(QRect(i, lw - i, 1, h - 1 - lw + i), shade); // left
+    }
+    for (int i = 0; i < lw; ++i) {
+        line(QRect(i, h - 1 - i, w - i, 1), light);      // bottom
+        line(QRect(w - 1 - i, i, 1, h - lw - i), light); // right
     }
 }

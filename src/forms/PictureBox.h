@@ -10,6 +10,7 @@
 #include "Surface.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 class PictureBox : public QWidget, public Surface, public PacedWidget {
@@ -45,6 +46,7 @@ class PictureBox : public QWidget, public Surface, public PacedWidget {
 
   private:
     QSize innerSize() const;
+    void paintSunkenBorder(QPainter& p) const;
     void changed();
 
     int m_border;
