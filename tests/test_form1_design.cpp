@@ -76,11 +76,7 @@ class Form1DesignTest : public QObject {
         Form1 form;
         QVERIFY(form.Label2->text().contains(QStringLiteral("2003")));
         QVERIFY(form.Label2->font().bold());
-        // The design's red, a little lighter to stay readable on the gradient: the same hue.
-        const QColor red = form.Label2->palette().color(QPalette::WindowText);
-        QCOMPARE(red.red(), 255);
-        QCOMPARE(red.hsvHue(), 0);
-        QVERIFY(red.hsvSaturation() >= 192);
+        QCOMPARE(form.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     }
 
     void tabOrderRunsThroughFocusableControls() {

@@ -142,11 +142,8 @@ void Form1::buildControls() {
     credit.setPointSizeF(8.25);
     credit.setBold(true);
     Label2->setFont(credit);
-    // The pure red reaches only about 4.2:1 against the dark foot of the gradient. The same hue,
-    // its green and blue lifted a little, reads as the same red and keeps 4.5:1 even a band
-    // higher than the letters start, whatever the font's ascent.
     QPalette red = Label2->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 56, 56));
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label2->setPalette(red);
     twips::setGeometry(Label2, 120, 4800, 3375, 255);
 
