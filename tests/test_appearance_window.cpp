@@ -284,7 +284,7 @@ void TestAppearanceWindow::textOnTheGradientKeepsItsContrast() {
                     least = std::min(least, contrast(text, behind.pixel(x, y)));
         if (label == f.Label2)
             QEXPECT_FAIL("",
-                         "the design's red credit line reaches about 4.2:1 at the top of its "
+                         "the window's own red credit line reaches about 4.2:1 at the top of its "
                          "letters, where the gradient is lightest",
                          Continue);
         QVERIFY2(least >= 4.5, qPrintable(QStringLiteral("%1: %2 against %3:1")
