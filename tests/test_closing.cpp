@@ -7,6 +7,7 @@
 // Another child fills the list under an address-space limit, then saves it, opens the About box
 // and searches again.
 
+#include "Child.h"
 #include "DirListBox.h"
 #include "Form1.h"
 #include "Form2.h"
@@ -233,12 +234,6 @@ int runFullList(int argc, char** argv, int roomMiB, const QString& folder) {
 
 // --- the parent: runs the child and judges how it ended ---
 
-struct Outcome {
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-    QString out, err;
-};
-
 // stackBytes: the child's stack limit, as `ulimit -s` would set it; 0 leaves it as it is.
 Outcome runScript(const QStringList& script, rlim_t stackBytes = 0,
                   const QString& mode = QStringLiteral("--child")) {
@@ -259,19 +254,7 @@ Outcome runScript(const QStringList& script, rlim_t stackBytes = 0,
     if (const QString asan = env.value("ASAN_OPTIONS"); !asan.isEmpty())
         env.insert("ASAN_OPTIONS", asan + ":allocator_may_return_null=1:quarantine_size_mb=0");
     p.setProcessEnvironment(env);
-    p.start();
-    Outcome o;
-    if (!p.waitForFinished(240000)) {
-        p.kill();
-        p.waitForFinished();
-        o.err = QStringLiteral("did not end");
-        return o;
-    }
-    o.status = p.exitStatus();
-    o.code = p.exitCode();
-    o.out = QString::fromUtf8(p.readAllStandardOutput());
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
+    return runToEnd(p, 240000);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 // The same save also runs in a child process started under a limit, as `ulimit` sets one: on the
 // file's size, or on the number of open files.
 
+#include "Child.h"
 #include "Form2.h"
 #include "Harness.h"
 #include "SaveKit.h"
@@ -120,12 +121,6 @@ int runChild(int argc, char** argv, const QString& folder, const QString& limit,
     return 0;
 }
 
-struct Outcome {
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-    QString out, err;
-};
-
 // Runs the child with its file size limited to `maxFileSize` bytes from its start (0: as it is).
 Outcome runChildUnder(rlim_t maxFileSize, int spare, const QString& folder, const QString& limit) {
     QProcess p;
@@ -138,19 +133,7 @@ Outcome runChildUnder(rlim_t maxFileSize, int spare, const QString& folder, cons
     });
     p.setProgram(QCoreApplication::applicationFilePath());
     p.setArguments({"--child", folder, limit, QString::number(spare)});
-    p.start();
-    Outcome o;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        o.err = QStringLiteral("did not end");
-        return o;
-    }
-    o.status = p.exitStatus();
-    o.code = p.exitCode();
-    o.out = QString::fromUtf8(p.readAllStandardOutput());
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
+    return runToEnd(p, 60000);
 }
 } // namespace
 
