@@ -152,6 +152,8 @@ promptly() {
 }
 
 hears 30 'Calcular números primos menores que' >/dev/null
+# The limit field read whole, its last digit included.
+hears 10 '^3000\.$' >/dev/null
 
 echo "The list after a search to 3000:"
 press Tab
