@@ -157,6 +157,8 @@ poll 20 xdotool search --name '^Tamizo$' || fail "the window did not show"
 # As a window manager gives a new window the focus, said once more for a manager that is slow to.
 xdotool search --name '^Tamizo$' windowactivate --sync >/dev/null 2>&1
 hears 30 'Calcular números primos menores que' >/dev/null
+# The limit field read whole, its last digit included.
+hears 10 '^3000\.$' >/dev/null
 
 echo "The list after a search to 3000:"
 press Tab

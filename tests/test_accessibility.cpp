@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QAccessibleEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -164,6 +165,39 @@ class AccessibilityTest : public QObject {
             QCOMPARE(labels.size(), 1);
             QCOMPARE(labels[0].first->object(), w->findChild<QLabel*>(labelledBy));
         }
+    }
+
+    // A reader splits a field's line by its attribute runs: one run short of the end drops the
+    // last character. It asks for the word at the caret, which may stand past the last one.
+    void textFieldsReadAsOneRun_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("limit field") << "Form1";
+        QTest::newRow("file name") << "Form2";
+    }
+    void textFieldsReadAsOneRun() {
+        QFETCH(QString, window);
+        Form1 form;
+        Form2 save(form.lista->store());
+        QWidget* w = window == "Form1" ? static_cast<QWidget*>(&form) : &save;
+        auto* field = w->findChild<QLineEdit*>("Text1");
+        QVERIFY(field);
+        QAccessibleTextInterface* text = iface(field)->textInterface();
+        QVERIFY(text);
+        const int count = text->characterCount();
+        QCOMPARE(count, field->text().size());
+        for (int offset = 0; offset <= count; ++offset) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, count);
+            QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end),
+                     field->text());
+        }
+        // Past the last character no word starts, and the search for one ends.
+        int start = 0, end = 0;
+        QCOMPARE(text->textAtOffset(count, QAccessible::WordBoundary, &start, &end), QString());
+        QCOMPARE(text->textBeforeOffset(count, QAccessible::WordBoundary, &start, &end),
+                 field->text());
     }
 
     void menusFoldersAndActionsAsAReaderUsesThem() {

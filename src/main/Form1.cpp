@@ -9,6 +9,7 @@
 #include "Gradient.h"
 #include "GraphicalButton.h"
 #include "LimitText.h"
+#include "LineEditAccessible.h"
 #include "ListBox.h"
 #include "MainPictures.h"
 #include "MessageBox.h"
@@ -128,6 +129,7 @@ void Form1::buildControls() {
     Label1->setPalette(black);
     twips::setGeometry(Label1, 120, 120, 2775, 255);
 
+    forms::installLineEditAccessibility();
     Text1 = new QLineEdit(QStringLiteral("3000"), s);
     Text1->setObjectName("Text1");
     Text1->setMaxLength(32767);

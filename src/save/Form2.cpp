@@ -8,6 +8,7 @@
 #include "ErrorText.h"
 #include "FormsFont.h"
 #include "GraphicalButton.h"
+#include "LineEditAccessible.h"
 #include "ListFile.h"
 #include "MessageBox.h"
 #include "PrimeStore.h"
@@ -82,6 +83,7 @@ Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags)
     twips::setGeometry(Dir1, 120, 600, 3735, 2115);
     Label2 = label(this, "Label2", QStringLiteral("Nombre de archivo:"));
     twips::setGeometry(Label2, 120, 2880, 1455, 255);
+    forms::installLineEditAccessibility();
     Text1 = new QLineEdit(QStringLiteral("primos01"), this);
     Text1->setObjectName("Text1");
     twips::setGeometry(Text1, 1680, 2880, 1695, 285);
