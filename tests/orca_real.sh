@@ -12,6 +12,14 @@ set -u
 prog=$(readlink -f "${1:?program}")
 # Longest wait, in seconds, from a key to what Orca says of it (the machine may be busy).
 max_latency=${ORCA_REAL_MAX_LATENCY:-1.0}
+# How soon «Detener» must be heard once Tab reaches it during a search.
+stop_latency=0.5
+# Under the sanitizers the program runs two to three times slower: what is checked there is its
+# memory, so the waits are stretched alike.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    max_latency=$(LC_ALL=C awk -v a="$max_latency" 'BEGIN { print a * 3 }')
+    stop_latency=1.5
+fi
 
 if [ -z "${TAMIZO_ORCA_SESSION:-}" ]; then
     for tool in Xvfb openbox xdotool dbus-run-session orca speech-dispatcher espeak-ng \
@@ -247,9 +255,9 @@ promptly '¿Desea borrar la lista'
 press Return
 hears 10 '^Iniciar el cálculo botón de pulsación' >/dev/null
 press Tab
-promptly '^Detener botón de pulsación' 0.5
+promptly '^Detener botón de pulsación' "$stop_latency"
 press space
-line=$(promptly 'Cálculo terminado' 1.0) || exit 1
+line=$(promptly 'Cálculo terminado' "$max_latency") || exit 1
 echo "$line"
 count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
 [ "$count" -lt 203280222 ] || fail "the search ended before Detener stopped it"
