@@ -17,6 +17,9 @@ stop_latency=0.5
 # Under the sanitizers the program runs two to three times slower: what is checked there is its
 # memory, so the waits are stretched alike.
 if [ -n "${ASAN_OPTIONS:-}" ]; then
+    # The X keyboard library reads a length-bounded string with strndup, which the strict string
+    # checks take for an overflow; that check stays on for every other test.
+    export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
     max_latency=$(LC_ALL=C awk -v a="$max_latency" 'BEGIN { print a * 3 }')
     stop_latency=1.5
 fi
@@ -95,6 +98,8 @@ fail() {
         echo "FAIL: $*"
         echo "--- what Orca said:"
         cat "$ORCA_REAL_LOG"
+        echo "--- what the program said:"
+        tail -n 60 "$w/program.log" 2>/dev/null
     } >&9
     exit 1
 }

@@ -90,6 +90,14 @@ QStringList snapshot(const QString& root) {
 // With <spare> of 0 or more, the save starts with only that many descriptors left. Each box
 // takes a descriptor while it is up, as a real one does to be drawn.
 
+// The sanitizers test whether memory can be read through a pipe of their own: without two
+// descriptors to spare for it, they take sound objects for broken ones.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerDescriptors = 2;
+#else
+constexpr int kSanitizerDescriptors = 0;
+#endif
+
 int runChild(int argc, char** argv, const QString& folder, const QString& limit, int spare) {
     startup::setUpProcess();
     QApplication app(argc, argv);
@@ -111,7 +119,7 @@ int runChild(int argc, char** argv, const QString& folder, const QString& limit,
             ::close(lowest);
             rlimit r;
             getrlimit(RLIMIT_NOFILE, &r);
-            r.rlim_cur = rlim_t(lowest + spare);
+            r.rlim_cur = rlim_t(lowest + spare + kSanitizerDescriptors);
             setrlimit(RLIMIT_NOFILE, &r);
         }
         d.Command1->click();
