@@ -90,14 +90,6 @@ QStringList snapshot(const QString& root) {
 // With <spare> of 0 or more, the save starts with only that many descriptors left. Each box
 // takes a descriptor while it is up, as a real one does to be drawn.
 
-// The sanitizers test whether memory can be read through a pipe of their own: without two
-// descriptors to spare for it, they take sound objects for broken ones.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSanitizerDescriptors = 2;
-#else
-constexpr int kSanitizerDescriptors = 0;
-#endif
-
 int runChild(int argc, char** argv, const QString& folder, const QString& limit, int spare) {
     startup::setUpProcess();
     QApplication app(argc, argv);
@@ -119,7 +111,7 @@ int runChild(int argc, char** argv, const QString& folder, const QString& limit,
             ::close(lowest);
             rlimit r;
             getrlimit(RLIMIT_NOFILE, &r);
-            r.rlim_cur = rlim_t(lowest + spare + kSanitizerDescriptors);
+            r.rlim_cur = rlim_t(lowest + spare);
             setrlimit(RLIMIT_NOFILE, &r);
         }
         d.Command1->click();
@@ -141,6 +133,17 @@ Outcome runChildUnder(rlim_t maxFileSize, int spare, const QString& folder, cons
     });
     p.setProgram(QCoreApplication::applicationFilePath());
     p.setArguments({"--child", folder, limit, QString::number(spare)});
+    // The undefined-behaviour checker tests whether an object's memory can be read through a pipe
+    // of its own: with no descriptor to spare it takes every object for a broken one. Its type
+    // checks are left out in a child that runs out of descriptors on purpose.
+    QTemporaryDir own;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (const QString ubsan = env.value("UBSAN_OPTIONS"); spare >= 0 && !ubsan.isEmpty()) {
+        const QString rules = own.filePath("ubsan.supp");
+        writeFile(rules, "vptr_check:*\n");
+        env.insert("UBSAN_OPTIONS", ubsan + ":suppressions=" + rules);
+        p.setProcessEnvironment(env);
+    }
     return runToEnd(p, 60000);
 }
 } // namespace
