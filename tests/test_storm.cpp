@@ -162,12 +162,16 @@ struct Storm {
         ++kinds[QStringLiteral("save dialog")];
         const int how = pick(3); // cancel, close box, save
         const bool viaMenu = chance(0.5);
-        QObject guard;
         bool opened = false;
-        QTimer::singleShot(0, &guard, [&] {
+        // Looked for until it is the modal window: while it is being made it may let events
+        // through (a folder slow to answer lets the window paint), and a single look would miss it.
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             auto* d = qobject_cast<Form2*>(QApplication::activeModalWidget());
             if (!d)
                 return;
+            look.stop();
             opened = true;
             if (how == 0) {
                 d->Command2->click();
@@ -188,6 +192,7 @@ struct Storm {
                 d->close();
             }
         });
+        look.start();
         if (viaMenu)
             form->mSave->trigger();
         else

@@ -24,7 +24,7 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 toplevels() { sed -n 's/.*get_toplevel(new id xdg_toplevel@\([0-9]*\)).*/\1/p' "$log"; }
 # wait_toplevel N: waits until the program has made N toplevel windows.
 wait_toplevel() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ "$(toplevels | wc -l)" -ge "$1" ] && return 0
         sleep 0.1
     done
@@ -65,7 +65,10 @@ HOME=$home XDG_DATA_HOME=$home QT_QPA_PLATFORMTHEME=gtk3 WAYLAND_DEBUG=1 "$prog"
     >/dev/null 2>"$log" &
 pid=$!
 wait_toplevel 1 || { echo "FAIL no main window"; exit 1; }
-for _ in $(seq 100); do grep -q 'wl_keyboard@[0-9]*\.enter' "$log" && break; sleep 0.1; done
+# The keys go to the window once the compositor has given it the keyboard; a slow start (under
+# the sanitizers, on a busy machine) may take many seconds.
+for _ in $(seq 300); do grep -q 'wl_keyboard@[0-9]*\.enter' "$log" && break; sleep 0.1; done
+grep -q 'wl_keyboard@[0-9]*\.enter' "$log" || { echo "FAIL the main window never had the keyboard"; exit 1; }
 sleep 1
 main=$(toplevels | head -1)
 xdotool mousemove 1020 760
