@@ -12,6 +12,9 @@ for tool in Xvfb weston xdotool import python3; do
 done
 here=$(dirname "$0")
 . "$here/support/private_x.sh"
+# What this test checks is how the desktop and the program talk, not memory; under the sanitizers
+# the program answers the compositor's keys too slowly for its timings, so it is skipped there.
+if [ -n "${ASAN_OPTIONS:-}" ]; then echo "skipped under the sanitizers"; exit 77; fi
 start_private_wayland 700
 home=$(mktemp -d) # no registry file: the system-information button shows its box
 trap 'kill $private_x_pids 2>/dev/null; wait 2>/dev/null; rm -rf "$private_wayland_dir" "$home"' EXIT
