@@ -12,6 +12,7 @@
 #include "Launcher.h"
 #include "ListBoxAccessible.h"
 #include "PictureBox.h"
+#include "StripAccessible.h"
 #include "SystemSeams.h"
 #include "frmAbout.h"
 
@@ -396,6 +397,12 @@ class AccessibilityTest : public QObject {
         QVERIFY(!notices.of(QAccessible::ValueChanged).empty());
         for (const auto& told : notices.of(QAccessible::ValueChanged))
             QVERIFY(told.value.toInt() > 0);
+        // A reader that comes to read the share it was told of, after the search cleared the
+        // strip, reads that share for a moment, then 0.
+        QAccessibleValueInterface* strip = iface(h.form->pprogreso)->valueInterface();
+        QCOMPARE(strip->currentValue(), notices.of(QAccessible::ValueChanged).back().value);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->currentValue().toInt(), 0,
+                                  2 * ProgressStrip::kToldGraceMs);
         for (QAccessible::Event type : {QAccessible::Selection, QAccessible::ValueChanged}) {
             const auto told = notices.of(type);
             for (size_t i = 1; i < told.size(); ++i)

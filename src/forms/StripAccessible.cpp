@@ -19,6 +19,8 @@ ProgressStrip::ProgressStrip(PictureBox* strip)
           // A strip cleared is no progress to tell: the search has just begun or just ended.
           if (m_value == 0)
               return;
+          m_told = m_value;
+          m_toldAt.start();
           QAccessibleValueChangeEvent changed(m_strip, m_value);
           a11y::send(changed);
       }) {
@@ -42,6 +44,15 @@ ProgressStrip* ProgressStrip::of(const QObject* object) {
     return object ? object->findChild<ProgressStrip*>(QStringLiteral("ProgressStrip"),
                                                       Qt::FindDirectChildrenOnly)
                   : nullptr;
+}
+
+int ProgressStrip::value() const {
+    // A reader asks for the value some time after the notice, and a search stopped meanwhile has
+    // cleared the strip: it still reads the share it was told of for a moment, so that it does
+    // not announce the cleared strip as news.
+    if (m_value == 0 && m_toldAt.isValid() && m_toldAt.elapsed() < kToldGraceMs)
+        return m_told;
+    return m_value;
 }
 
 QString ProgressStrip::hint() const {
@@ -73,9 +84,9 @@ void ProgressStrip::hintMayHaveChanged() {
         [this] {
             m_hintCheckPending = false;
             const QString now = hint();
-            if (now == m_told)
+            if (now == m_toldHint)
                 return;
-            m_told = now;
+            m_toldHint = now;
             if (!a11y::listening())
                 return;
             QAccessibleEvent changed(m_strip, QAccessible::DescriptionChanged);

@@ -8,6 +8,7 @@
 #include "AccessibleNotices.h"
 
 #include <QAccessibleWidget>
+#include <QElapsedTimer>
 #include <QObject>
 
 class PictureBox;
@@ -25,7 +26,10 @@ class ProgressStrip : public QObject {
     // beyond either end is taken as that end, and one that is not a number as 0 (so is any
     // share of a whole not above 0). Clearing the strip brings it back to 0.
     void setShare(double part, double whole);
-    int value() const { return m_value; }
+    // The share as a screen reader reads it: a share told of stays readable for kToldGraceMs
+    // after the strip is cleared.
+    int value() const;
+    static constexpr int kToldGraceMs = 2000;
     QString hint() const;
 
   private:
@@ -34,7 +38,9 @@ class ProgressStrip : public QObject {
 
     PictureBox* m_strip;
     int m_value = 0;
-    QString m_told; // the hint the last notice told of
+    int m_told = 0;         // the share the last notice told of
+    QElapsedTimer m_toldAt; // and when
+    QString m_toldHint;     // the hint the last notice told of
     bool m_hintCheckPending = false;
     NoticePacer m_valueNotices;
 };
