@@ -126,8 +126,9 @@ QWidget* forms::opener() {
 }
 
 void forms::keepOverOpener(QWidget* window) {
-    auto* keeper =
-        window->findChild<Keeper*>(QStringLiteral("keepOverOpener"), Qt::FindDirectChildrenOnly);
+    // Only a Keeper bears that name; Keeper has no meta-object of its own to look it up by.
+    auto* keeper = static_cast<Keeper*>(
+        window->findChild<QObject*>(QStringLiteral("keepOverOpener"), Qt::FindDirectChildrenOnly));
     if (!keeper)
         keeper = new Keeper(window);
     keeper->keepSize();
