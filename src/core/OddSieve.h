@@ -98,7 +98,6 @@ class OddSieve {
     std::vector<uint64_t> m_bits; // a set bit is a prime
     uint32_t m_segment = kNone;   // which segment m_bits holds
     std::vector<Sieving> m_primes;
-    size_t m_active = 0;        // how many of them reach the segments from m_nextFor on
     uint32_t m_nextFor = kNone; // the segment m_primes and the spill are ready for
 };
 
