@@ -6,6 +6,7 @@
 #include "CandidateJudge.h"
 #include "LimitText.h"
 #include "ListText.h"
+#include "OddSieve.h"
 #include "PrimeStore.h"
 
 #include <QProcess>
@@ -162,6 +163,27 @@ int literalCount(const PrimeStore& list, quint64 n) {
     for (qint64 j = 0; j < list.size() && c < 3; ++j)
         c += n % list.at(j) == 0;
     return c;
+}
+constexpr quint64 kSegmentSpan = OddSieve::kSegmentSpan; // numbers a segment of the sieve
+
+// The candidates a search appends to its own list, in order: 1, then the odd primes below limit.
+Values candidatesBelow(quint64 limit) {
+    std::vector<bool> composite(limit);
+    Values out{1};
+    for (quint64 n = 3; n < limit; n += 2) {
+        if (composite[n])
+            continue;
+        out.push_back(static_cast<uint32_t>(n));
+        for (quint64 m = n * n; m < limit; m += 2 * n)
+            composite[m] = true;
+    }
+    return out;
+}
+
+Values valuesOf(const PrimeStore& store) {
+    Values out;
+    store.forEach(0, store.size(), [&out](uint32_t v) { out.push_back(v); });
+    return out;
 }
 } // namespace
 
@@ -334,6 +356,34 @@ class CoreTest : public QObject {
                 QVERIFY(list.append(static_cast<quint32>(n)));
         }
         QVERIFY(judge.trusted());
+    }
+
+    // A list that fills up in the middle of a stretch keeps every candidate before the one it
+    // refuses, and the judge names that one, wherever it falls.
+    void appendStopsAtTheRefusedCandidate_data() {
+        QTest::addColumn<qint64>("maxItems"); // the list starts with one item, the seed 1
+        QTest::newRow("the candidate 1 itself") << qint64(1);
+        QTest::newRow("3, before the sieve's words") << qint64(2);
+        QTest::newRow("7, a word's first") << qint64(4);
+        QTest::newRow("inside a word") << qint64(100);
+        QTest::newRow("a chunk's first item") << qint64(PrimeStore::kChunkItems);
+        // The odd primes below a segment's end, 1 twice, and a few more.
+        QTest::newRow("past the first segment") << qint64(candidatesBelow(kSegmentSpan).size() + 5);
+        QTest::newRow("none: all taken") << qint64(PrimeStore::kMaxItems);
+    }
+    void appendStopsAtTheRefusedCandidate() {
+        QFETCH(qint64, maxItems);
+        constexpr quint64 kLast = 2 * kSegmentSpan;
+        const Values candidates = candidatesBelow(kLast + 1);
+        PrimeStore list({maxItems});
+        QVERIFY(list.append(1));
+        CandidateJudge judge(list);
+        const auto taken = static_cast<size_t>(std::min<qint64>(maxItems - 1, candidates.size()));
+        QCOMPARE(judge.appendCandidates(1, kLast, list), taken == candidates.size());
+        Values expected{1};
+        expected.insert(expected.end(), candidates.begin(), candidates.begin() + taken);
+        QCOMPARE(valuesOf(list), expected);
+        QCOMPARE(judge.refused(), taken < candidates.size() ? candidates[taken] : 0u);
     }
 
     void exactCountMatchesDivisionOnArbitraryLists() {

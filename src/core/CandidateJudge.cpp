@@ -3,6 +3,7 @@
 #include "PrimeStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -106,10 +107,19 @@ bool CandidateJudge::appendCandidates(uint64_t first, uint64_t last, PrimeStore&
         first = 3;
     }
     PrimeStore::Appender out(list);
-    return m_sieve.forEachPrimeWhile(first, last + 1, [this, &out](uint32_t p) {
+    const auto add = [this, &out](uint32_t p) {
         if (out.add(p))
             return true;
         m_refused = p;
+        return false;
+    };
+    if (!m_sieve.forEachPrimeWhile(first, std::min<uint64_t>(last + 1, 7), add))
+        return false;
+    return m_sieve.forEachWordWhile(first, last + 1, [this, &out](uint32_t base, uint64_t bits) {
+        const uint64_t left = out.addBits(base, bits, OddSieve::kBitValue.data());
+        if (left == 0)
+            return true;
+        m_refused = base + OddSieve::kBitValue[std::countr_zero(left)];
         return false;
     });
 }

@@ -1,5 +1,6 @@
 #include "OddSieve.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -171,7 +172,6 @@ void OddSieve::sieve(uint32_t seg) {
     } else { // a jump: find each prime's first multiple from the segment on
         std::memset(bytes, 0xFF, kSegmentBytes + kSpill);
         const uint64_t start = uint64_t(30) * base;
-        m_active = 0;
         for (size_t k = 0; k < primes.size(); ++k) {
             const uint64_t p = primes[k];
             // Nothing below p * p is left to clear; the cofactor moves up to the wheel.
@@ -183,6 +183,10 @@ void OddSieve::sieve(uint32_t seg) {
             m_primes[k] = {static_cast<uint32_t>(p * m / 30), static_cast<uint16_t>(p / 30),
                            static_cast<uint8_t>(8 * pr + w)};
         }
+        // Primes that cross off the same way come one after another, so the call below that
+        // picks the way is mostly foreseen.
+        std::sort(m_primes.begin(), m_primes.end(),
+                  [](const Sieving& a, const Sieving& b) { return a.turn < b.turn; });
     }
 
     // The patterns ANDed in, in stretches over which none of them wraps around.
@@ -199,12 +203,11 @@ void OddSieve::sieve(uint32_t seg) {
         for (uint32_t l : left)
             n = std::min(n, l);
         uint64_t* out = m_bits.data() + w;
-        for (uint32_t i = 0; i < n; ++i) {
-            uint64_t x = from[0][i];
-            for (size_t g = 1; g < kGroups.size(); ++g)
-                x &= from[g][i];
-            out[i] &= x;
-        }
+        static_assert(kGroups.size() == 8);
+        const uint64_t *a = from[0], *b = from[1], *c = from[2], *d = from[3], *e = from[4],
+                       *f = from[5], *g = from[6], *h = from[7];
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] &= (a[i] & b[i]) & (c[i] & d[i]) & (e[i] & f[i]) & (g[i] & h[i]);
         w += n;
         for (size_t g = 0; g < kGroups.size(); ++g) {
             left[g] -= n;
@@ -223,13 +226,11 @@ void OddSieve::sieve(uint32_t seg) {
                     bytes[p / 30] |= static_cast<uint8_t>(1u << wheelIndex(p % 30));
     }
 
-    // The primes whose squares lie below the segment's end, each by whole turns: a turn that
-    // starts here and ends beyond clears bits of the segments after, kept in the spill.
+    // The primes whose next multiple lies in the segment (none before its square), each by whole
+    // turns: a turn that starts here and ends beyond clears bits of the segments after, kept in
+    // the spill.
     const uint32_t end = base + kSegmentBytes;
-    while (m_active < primes.size() && uint64_t(primes[m_active]) * primes[m_active] / 30 < end)
-        ++m_active;
-    for (size_t k = 0; k < m_active; ++k) {
-        Sieving& s = m_primes[k];
+    for (Sieving& s : m_primes) {
         if (s.next >= end)
             continue;
         uint32_t i = s.next - base;

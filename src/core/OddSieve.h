@@ -40,6 +40,18 @@ class OddSieve {
     }
     // The same while f(p) returns true; false when it stopped at an f(p) that returned false.
     template <class F> bool forEachPrimeWhile(uint64_t lo, uint64_t hi, F&& f);
+    // The same for the primes above 5, a word of bits at a time, while f(base, bits) returns
+    // true: the primes are base + kBitValue[i] for the set bits i, and bits is never 0.
+    template <class F> bool forEachWordWhile(uint64_t lo, uint64_t hi, F&& f);
+
+    // The number that bit i of a word stands for, less 240 times the word's index.
+    static constexpr std::array<uint8_t, 64> kBitValue = [] {
+        std::array<uint8_t, 64> a{};
+        constexpr uint8_t res[8] = {1, 7, 11, 13, 17, 19, 23, 29};
+        for (int i = 0; i < 64; ++i)
+            a[i] = static_cast<uint8_t>(30 * (i / 8) + res[i % 8]);
+        return a;
+    }();
     // Whether n is prime: 2 and the odd primes. Throws std::out_of_range when n >= kEnd.
     bool isPrime(uint64_t n);
 
@@ -66,15 +78,6 @@ class OddSieve {
                 a[r] += x < r;
         return a;
     }();
-    // The number that bit i of a word stands for, less 240 times the word's index.
-    static constexpr std::array<uint8_t, 64> kBitValue = [] {
-        std::array<uint8_t, 64> a{};
-        constexpr uint8_t res[8] = {1, 7, 11, 13, 17, 19, 23, 29};
-        for (int i = 0; i < 64; ++i)
-            a[i] = static_cast<uint8_t>(30 * (i / 8) + res[i % 8]);
-        return a;
-    }();
-
     // Makes segment `seg` (the bytes [seg * kSegmentBytes, ...)) current.
     void sieve(uint32_t seg);
     const uint64_t* words(uint32_t seg) {
@@ -98,21 +101,29 @@ class OddSieve {
     std::vector<uint64_t> m_bits; // a set bit is a prime
     uint32_t m_segment = kNone;   // which segment m_bits holds
     std::vector<Sieving> m_primes;
-    size_t m_active = 0;        // how many of them reach the segments from m_nextFor on
     uint32_t m_nextFor = kNone; // the segment m_primes and the spill are ready for
 };
 
 template <class F> bool OddSieve::forEachPrimeWhile(uint64_t lo, uint64_t hi, F&& f) {
     if (hi > kEnd)
         throw std::out_of_range("OddSieve::forEachPrime: range goes past 2^32");
-    if (lo >= hi)
-        return true;
     for (uint32_t small : {3u, 5u})
         if (lo <= small && small < hi && !f(small))
             return false;
-    if (hi <= 7)
+    return forEachWordWhile(lo, hi, [&f](uint32_t base, uint64_t b) {
+        for (; b != 0; b &= b - 1)
+            if (!f(base + kBitValue[std::countr_zero(b)]))
+                return false;
         return true;
+    });
+}
+
+template <class F> bool OddSieve::forEachWordWhile(uint64_t lo, uint64_t hi, F&& f) {
+    if (hi > kEnd)
+        throw std::out_of_range("OddSieve::forEachPrime: range goes past 2^32");
     lo = std::max<uint64_t>(lo, 7);
+    if (lo >= hi)
+        return true;
     // Word by word, segment by segment; the first and the last word are cut to [lo, hi).
     uint64_t w = lo / kWordSpan;
     const uint64_t lastWord = (hi - 1) / kWordSpan;
@@ -125,10 +136,8 @@ template <class F> bool OddSieve::forEachPrimeWhile(uint64_t lo, uint64_t hi, F&
             uint64_t b = bits[w - uint64_t(seg) * kWords] & mask;
             if (w == lastWord)
                 b &= bitsBelow(hi - w * kWordSpan);
-            const uint32_t base = static_cast<uint32_t>(w * kWordSpan);
-            for (; b != 0; b &= b - 1)
-                if (!f(base + kBitValue[std::countr_zero(b)]))
-                    return false;
+            if (b != 0 && !f(static_cast<uint32_t>(w * kWordSpan), b))
+                return false;
         }
     }
     return true;

@@ -1,5 +1,6 @@
 #include "PrimeStore.h"
 
+#include <bit>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -164,6 +165,26 @@ PrimeStore::Appender::At PrimeStore::Appender::addTheLongWay(PrimeStore& s, At a
     if (!taken)
         reopened.room = -1;
     return reopened;
+}
+
+uint64_t PrimeStore::Appender::addBits(uint32_t base, uint64_t bits, const uint8_t* offsets) {
+    // The state in locals: a byte written through a pointer could otherwise be any of it.
+    At at = m_at;
+    for (; bits != 0; bits &= bits - 1) {
+        const uint32_t v = base + offsets[std::countr_zero(bits)];
+        const uint32_t half = std::rotr(v - at.last, 1); // an odd gap or a drop turns large
+        if (at.room > 0 && half < kEscape) {
+            *at.out++ = static_cast<uint8_t>(half);
+            --at.room;
+            at.last = v;
+            continue;
+        }
+        at = addTheLongWay(m_store, at, v);
+        if (at.room < 0)
+            break;
+    }
+    m_at = at;
+    return bits;
 }
 
 // The sum of n code bytes of a chunk without escapes, eight at a time: each byte is at most 254

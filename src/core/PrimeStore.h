@@ -91,6 +91,10 @@ class PrimeStore {
             m_at = addTheLongWay(m_store, m_at, v);
             return m_at.room >= 0;
         }
+        // Adds base + offsets[i] for each set bit i of bits, lowest first, as add() would; the
+        // offsets ascend with i. Returns the bits of the values not taken, from the first
+        // refused on (0 when every one was).
+        uint64_t addBits(uint32_t base, uint64_t bits, const uint8_t* offsets);
         void close() { m_at = commit(m_store, m_at); }
 
       private:

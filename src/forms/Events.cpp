@@ -51,8 +51,13 @@ class Pace {
         m_lastRead = now;
         return now - m_lastRun >= kMaxQuiet;
     }
-    // The loop has just run; the time it took is not the yields' own.
-    void ran() { m_lastRun = m_lastRead = Clock::now(); }
+    // The loop has just run, from the last read on. What arrived while it ran (a repaint can
+    // take most of kMaxQuiet) waits no longer than the rest of kMaxQuiet from the loop's start;
+    // the time it took is not the yields' own.
+    void ran() {
+        m_lastRun = m_lastRead;
+        m_lastRead = Clock::now();
+    }
 
   private:
     Clock::time_point m_lastRun{};

@@ -1,8 +1,8 @@
 #pragma once
 // The yield of long work: lets the window events that wait run, in the order they came, then
-// returns. It is cheap enough to call very often: the event loop runs only when it has not run
-// for 0.3 ms, so no event waits longer than that (plus the work between two yields), and a yield
-// with nothing to do costs a few nanoseconds.
+// returns. It is cheap enough to call very often: the event loop runs only when it has not begun
+// a run for 0.3 ms, so no event waits longer than that (plus the work between two yields, or the
+// run under way when it came), and a yield with nothing to do costs a few nanoseconds.
 // A hook lets tests and the benchmark act at each yield, whether the loop runs or not; it
 // changes nothing else.
 

@@ -146,14 +146,16 @@ bool ListBox::event(QEvent* e) {
     // The frame as the style draws it at one device pixel to the pixel, then scaled as a whole.
     // Drawn straight at a fractional scale, its one-pixel lines are rounded apart from the
     // viewport's edges and an edge can vanish under the viewport or outside the control.
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame.isNull()) // no area: nothing to draw
+    // The image is kept: a new one at every repaint of a long search costs more than drawing.
+    if (m_frame.size() != size())
+        m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (m_frame.isNull()) // no area: nothing to draw
         return true;
-    frame.fill(Qt::transparent);
-    QPainter fp(&frame);
+    m_frame.fill(Qt::transparent);
+    QPainter fp(&m_frame);
     drawFrame(&fp);
     fp.end();
-    QPainter(this).drawImage(rect(), frame);
+    QPainter(this).drawImage(rect(), m_frame);
     return true;
 }
 

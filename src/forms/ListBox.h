@@ -12,6 +12,7 @@
 #include "PrimeStore.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 
 class ListBox : public QAbstractScrollArea, public PacedWidget, private PrimeStore::Watcher {
     Q_OBJECT
@@ -64,4 +65,5 @@ class ListBox : public QAbstractScrollArea, public PacedWidget, private PrimeSto
     qint64 m_top = 0;
     bool m_syncing = false;      // the scroll bar is being set from the list, not by the user
     mutable int m_rowHeight = 0; // 0 until measured, and again after a font change
+    QImage m_frame;              // where the frame is drawn, kept between paints
 };
