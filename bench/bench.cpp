@@ -200,21 +200,20 @@ class Driver {
             gapMark();
             return int(MessageBox::Ok);
         });
-        if (watchYields)
-            events::setYieldHook(
-                [this] {
-                    gapMark();
-                    ++m_yields;
-                    if (atYield)
-                        atYield(m_yields - 1);
-                },
-                [this] {
-                    m_last = Clock::now();
-                    if (measureCpu)
-                        m_lastCpu = threadCpuSeconds();
-                });
-        else
-            events::setYieldHook(nullptr);
+        if (watchYields) {
+            const events::Yields* yields = &events::Yields::instance();
+            QObject::connect(yields, &events::Yields::starting, &form, [this] {
+                gapMark();
+                ++m_yields;
+                if (atYield)
+                    atYield(m_yields - 1);
+            });
+            QObject::connect(yields, &events::Yields::ended, &form, [this] {
+                m_last = Clock::now();
+                if (measureCpu)
+                    m_lastCpu = threadCpuSeconds();
+            });
+        }
         m_watching = watchYields;
         form.show();
         form.lista->viewport()->installEventFilter(&m_paints);
@@ -613,14 +612,15 @@ Result sysInfoDeepHive() {
     QFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     file.close();
-    registry::setHivePath(path);
     bool ok = written;
     MessageBox::setTesting(true);
     MessageBox::setHandler([&](const MessageBox::Shown& box) {
         ok = ok && box.prompt == frmAbout::kSysInfoUnavailable;
         return int(MessageBox::Ok);
     });
-    frmAbout about;
+    Services services;
+    services.hivePath = path;
+    frmAbout about(services);
     for (int i = 0; i < 5; ++i) {
         timespec t0{}, t1{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
@@ -630,7 +630,6 @@ Result sysInfoDeepHive() {
     }
     r.runs = r.cpuRuns;
     ok = ok && MessageBox::shown().size() == 5;
-    registry::setHivePath(QString());
     r.goal = "a press <= 0.5 s of CPU time, peak RSS <= 16 x the file";
     r.meets = ok && median(r.cpuRuns) <= 0.5 && peakRssMb() * (1 << 20) <= 16.0 * text.size();
     return r;

@@ -236,8 +236,8 @@ class AccessibilityTest : public QObject {
         QVERIFY(!form.StopRequested);
         QTRY_VERIFY(form.StopRequested);
         const ScopedAnswers answers;
-        const ScopedLauncher opener(QStringLiteral("/nonexistent/opener"));
-        frmAbout about;
+        const TestOpener opener(QStringLiteral("/nonexistent/opener"));
+        frmAbout about(opener.services());
         QAccessibleActionInterface* link = iface(about.Label2)->actionInterface();
         QVERIFY(link->actionNames().contains(press));
         QVERIFY(iface(about.Label2)->state().linked);

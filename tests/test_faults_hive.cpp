@@ -62,9 +62,9 @@ class TestFaultsHive : public QObject {
 
     // The well-formed hive that the rows below spoil is read: the rows test the spoiling.
     void wellFormedHiveIsRead() {
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         QVERIFY(hive.write(kGood));
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value;
         QVERIFY(dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));
@@ -91,9 +91,9 @@ class TestFaultsHive : public QObject {
     void keysAreReadUpToTheRegistryLimits() {
         QFETCH(QByteArray, section);
         QFETCH(bool, found);
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         QVERIFY(hive.write("REGEDIT4\n[" + section + "]\n\"value\"=\"here\"\n"));
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value;
         const QString key = QString::fromUtf8(section.mid(section.indexOf('\\') + 1));
@@ -155,7 +155,7 @@ class TestFaultsHive : public QObject {
     }
     void malformedHiveReadsAsNotFound() {
         QFETCH(QByteArray, text);
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         QVERIFY(hive.write(text));
         expectNotFound();
     }
@@ -177,7 +177,7 @@ class TestFaultsHive : public QObject {
         QFETCH(QString, kind);
         QFETCH(int, size);
         QFETCH(bool, read);
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         const QString& path = hive.path();
         if (kind == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -199,7 +199,7 @@ class TestFaultsHive : public QObject {
                 QCOMPARE(silent->asked(), 1);
             return;
         }
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value;
         QVERIFY(dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));
@@ -210,7 +210,7 @@ class TestFaultsHive : public QObject {
     // The tool's location 1 reads as not found, and the launcher says the tool is unavailable.
     void expectNotFound() {
         const ScopedAnswers answers;
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value = QStringLiteral("before");
         QVERIFY(!dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));

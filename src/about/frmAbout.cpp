@@ -77,7 +77,8 @@ template <class T> T orRaise(sys::Result<T> result) {
 }
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+frmAbout::frmAbout(Services services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)) {
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("Acerca de Tamizo"));
     setWindowIcon(QIcon(icons::appPixmap32()));
@@ -181,7 +182,7 @@ void frmAbout::cmdSysInfo_Click() {
 }
 
 void frmAbout::Label2_Click() {
-    if (!launcher::Shell(QStringLiteral("explorer.exe ") + kHomePage, 2))
+    if (!launcher::Shell(QStringLiteral("explorer.exe ") + kHomePage, 2, m_services.opener))
         MessageBox::MsgBox(kHomePageFailed, 16, QString());
 }
 
@@ -216,7 +217,8 @@ bool frmAbout::GetKeyValue(registry::HKEY& KeyRoot, const QString& KeyName,
                            const QString& SubKeyRef, QString& KeyVal) {
     using namespace registry;
     // Registry text travels in the system's 8-bit code page (UTF-8 here).
-    const auto opened = RegOpenKeyExA(KeyRoot, KeyName.toUtf8().constData(), 0, kKeyAccess);
+    const auto opened =
+        RegOpenKeyExA(KeyRoot, KeyName.toUtf8().constData(), 0, kKeyAccess, m_services.hivePath);
     if (!opened) {
         KeyVal.clear();
         return false;

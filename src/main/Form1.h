@@ -23,6 +23,7 @@
 #include "Form.h"
 #include "LimitText.h"
 #include "PrimeStore.h"
+#include "Services.h"
 
 #include <QString>
 #include <optional>
@@ -40,7 +41,8 @@ class ProgressStrip;
 class Form1 : public Form {
     Q_OBJECT
   public:
-    explicit Form1(QWidget* parent = nullptr);
+    // `services` are the system's as this window and the dialogs it opens see them.
+    explicit Form1(Services services = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Shared between the search and the other handlers.
@@ -125,6 +127,7 @@ class Form1 : public Form {
     void buildMenus();
     void surfaceMouseMove(QMouseEvent* e);
 
+    const Services m_services;
     PrimeStore m_primes;
     bool m_closed = false;
     int m_searches = 0;   // searches running, one inside another

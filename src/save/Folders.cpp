@@ -18,7 +18,7 @@
 namespace folders {
 namespace {
 
-using VolumeOf = std::function<QString(const QString&)>;
+using mounts::VolumeOf;
 
 constexpr int kMaxLinks = 40; // as the kernel allows in one path
 
@@ -172,10 +172,9 @@ Listing list(const QString& folder, const QString& volume, const VolumeOf& volum
 
 } // namespace
 
-sys::Result<Folder> resolve(const QString& path) {
+sys::Result<Folder> resolve(const QString& path, const VolumeOf& volumeOf) {
     if (path.isEmpty())
         return sys::Error{ENOENT};
-    const VolumeOf volumeOf = mounts::lookup();
     Folder folder;
     const auto id = finish(start(absolute(path), volumeOf), volumeOf, &folder.real);
     if (!id)
@@ -184,11 +183,10 @@ sys::Result<Folder> resolve(const QString& path) {
     return folder;
 }
 
-sys::Result<QStringList> subfolders(const QString& path) {
-    const auto folder = resolve(path);
+sys::Result<QStringList> subfolders(const QString& path, const VolumeOf& volumeOf) {
+    const auto folder = resolve(path, volumeOf);
     if (!folder)
         return folder.error();
-    const VolumeOf volumeOf = mounts::lookup();
     const QString real = folder->real;
     const QString volume = volumeOf(real);
     const auto listing = bounded::ask<Listing>(

@@ -28,7 +28,6 @@ struct OpenKey {
 };
 
 struct State {
-    QString hivePath;
     std::map<HKEY, OpenKey> open;
     HKEY next = 0x100;
     std::vector<OpenCall> log;
@@ -124,11 +123,12 @@ std::shared_ptr<const RegHive> parseHive(std::string text) {
     });
 }
 
-sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired) {
+sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired,
+                       const QString& hivePath) {
     State& s = state();
     OpenKey base;
     if (hKey == HKEY_LOCAL_MACHINE) {
-        HiveFile file = readHiveFileInTime(hivePath());
+        HiveFile file = readHiveFileInTime(hivePath.isEmpty() ? defaultHivePath() : hivePath);
         if (file.status == HiveFile::Unreadable)
             return sys::Error{ERROR_ACCESS_DENIED};
         base.hive = parseHive(std::move(file.text));
@@ -157,10 +157,10 @@ sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired) {
 }
 } // namespace
 
-sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions,
-                                REGSAM samDesired) {
+sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                const QString& hivePath) {
     Q_UNUSED(ulOptions);
-    auto r = open(hKey, lpSubKey, samDesired);
+    auto r = open(hKey, lpSubKey, samDesired, hivePath);
     state().log.push_back({lpSubKey ? lpSubKey : "", samDesired, r.code()});
     return r;
 }
@@ -194,12 +194,6 @@ sys::Status RegCloseKey(HKEY hKey) {
 QString defaultHivePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/tamizo/system.reg");
-}
-void setHivePath(const QString& path) {
-    state().hivePath = path;
-}
-QString hivePath() {
-    return state().hivePath.isEmpty() ? defaultHivePath() : state().hivePath;
 }
 const std::vector<OpenCall>& openLog() {
     return state().log;

@@ -1,8 +1,9 @@
 #pragma once
 // The three registry functions the About box reads with, with their usual parameters and
-// return codes, over the machine hive kept as an export text file (see RegHive.h). By default
-// the file is $XDG_DATA_HOME/tamizo/system.reg. Every open of HKEY_LOCAL_MACHINE reads the file
-// afresh, so a key handle sees the hive as it was when it was opened.
+// return codes, over the machine hive kept as an export text file (see RegHive.h), the file that
+// the caller names (by default $XDG_DATA_HOME/tamizo/system.reg). Every open of
+// HKEY_LOCAL_MACHINE reads the file afresh, so a key handle sees the hive as it was when it was
+// opened.
 //
 // The file is opened without blocking and read only when it is a regular file (or a link to
 // one) of at most kMaxHiveFileBytes. A missing file, and anything else at that path (a pipe, a
@@ -19,8 +20,6 @@
 //
 // Each returns a sys::Result that holds the registry's own return code (ERROR_*) when it fails;
 // what it would have written through an out-parameter is the result's value.
-//
-// Test seam: the hive's path, and a record of the opens made.
 
 #include "Result.h"
 
@@ -69,9 +68,10 @@ constexpr REGSAM KEY_READ = 0x00020019;
 
 constexpr std::size_t kMaxHiveFileBytes = 4 << 20; // 4 MiB
 
-// The handle of the key opened.
-sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions,
-                                REGSAM samDesired);
+// The handle of the key opened; an open of HKEY_LOCAL_MACHINE reads the hive at `hivePath`
+// (empty: defaultHivePath()).
+sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                const QString& hivePath = {});
 
 // What a query reports of a value: its type code and the number of bytes written (for a string,
 // its terminating NUL included).
@@ -86,11 +86,10 @@ sys::Result<ValueInfo> RegQueryValueExA(HKEY hKey, const char* lpValueName, DWOR
                                         unsigned char* lpData, DWORD cbData);
 sys::Status RegCloseKey(HKEY hKey);
 
-// --- seam ---
 QString defaultHivePath();
-void setHivePath(const QString& path); // empty: back to the default
-QString hivePath();
 
+// A record of the opens, which only tests read: which keys a caller such as the About box
+// opened, with what rights, is seen nowhere else.
 struct OpenCall {
     std::string subKey;
     REGSAM samDesired = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// Fixtures over the forms layer's seams: the message box's answers and the yield hook; and what
+// Fixtures over the forms layer's seam, the message box's answers, and over the yield's signals;
+// and what
 // tests read or set of the forms layer that the program never needs: the pointer shown, a
 // window's outer size.
 
@@ -56,18 +57,18 @@ class ScopedAnswers : public Scoped<ScopedAnswers> {
 
 // While alive, `before` runs at the start of every yield and `after` at its end. It does not
 // change how the yield runs events.
-class ScopedYieldHook : public Scoped<ScopedYieldHook> {
+class ScopedYieldHook {
   public:
-    explicit ScopedYieldHook(std::function<void()> before, std::function<void()> after = {})
-        : m_before(std::move(before)), m_after(std::move(after)) {
-        apply();
+    explicit ScopedYieldHook(std::function<void()> before, std::function<void()> after = {}) {
+        const events::Yields* yields = &events::Yields::instance();
+        if (before)
+            QObject::connect(yields, &events::Yields::starting, &m_receiver, std::move(before));
+        if (after)
+            QObject::connect(yields, &events::Yields::ended, &m_receiver, std::move(after));
     }
 
   private:
-    friend Scoped<ScopedYieldHook>;
-    void apply() const { events::setYieldHook(m_before, m_after); }
-    static void restoreDefault() { events::setYieldHook(nullptr); }
-    std::function<void()> m_before, m_after;
+    QObject m_receiver; // its end disconnects both
 };
 
 // The application-wide pointer on show: pointer::kHourglass or pointer::kDefault.
