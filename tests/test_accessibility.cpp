@@ -39,18 +39,22 @@ struct Notices {
     };
     std::vector<Notice> all;
     QElapsedTimer clock;
+    QMetaObject::Connection m_recording;
 
     Notices() {
         clock.start();
-        a11y::setRecorderForTesting([this](QAccessibleEvent& e) {
-            const auto* row = dynamic_cast<ListRowAccessible*>(e.accessibleInterface());
-            const QVariant value = e.type() == QAccessible::ValueChanged
-                                       ? static_cast<QAccessibleValueChangeEvent&>(e).value()
-                                       : QVariant();
-            all.push_back({e.type(), row ? row->index() : -1, e.object(), value, clock.elapsed()});
-        });
+        m_recording = QObject::connect(
+            &a11y::ListeningNotifier::instance(), &a11y::ListeningNotifier::sent,
+            [this](QAccessibleEvent& e) {
+                const auto* row = dynamic_cast<ListRowAccessible*>(e.accessibleInterface());
+                const QVariant value = e.type() == QAccessible::ValueChanged
+                                           ? static_cast<QAccessibleValueChangeEvent&>(e).value()
+                                           : QVariant();
+                all.push_back(
+                    {e.type(), row ? row->index() : -1, e.object(), value, clock.elapsed()});
+            });
     }
-    ~Notices() { a11y::setRecorderForTesting(nullptr); }
+    ~Notices() { QObject::disconnect(m_recording); }
     std::vector<Notice> of(QAccessible::Event type) const {
         std::vector<Notice> found;
         std::copy_if(all.begin(), all.end(), std::back_inserter(found),

@@ -189,11 +189,11 @@ class TestFaultsHive : public QObject {
             QVERIFY(hive.write(kGood));
         else
             QVERIFY(hive.write(kGood + ';' + QByteArray(size - kGood.size() - 1, 'x')));
-        std::optional<ScopedSilentPlaces> silent;
+        std::optional<SilentPlaces> silent;
         if (kind == "silent")
             silent.emplace(QStringList{path}, 100);
         if (!read) {
-            expectNotFound();
+            expectNotFound(silent ? silent->limits() : bounded::Limits{});
             QCOMPARE(openLog().front().result, ERROR_FILE_NOT_FOUND); // as if there were no file
             if (silent) // asked once, however often it is read
                 QCOMPARE(silent->asked(), 1);
@@ -208,9 +208,11 @@ class TestFaultsHive : public QObject {
 
   private:
     // The tool's location 1 reads as not found, and the launcher says the tool is unavailable.
-    void expectNotFound() {
+    void expectNotFound(const bounded::Limits& volumes = {}) {
         const ScopedAnswers answers;
-        frmAbout dlg(hiveAt(m_hivePath));
+        Services services = hiveAt(m_hivePath);
+        services.volumes = volumes;
+        frmAbout dlg(services);
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value = QStringLiteral("before");
         QVERIFY(!dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));

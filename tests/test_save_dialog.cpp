@@ -653,15 +653,14 @@ class SaveDialogTest : public QObject {
         services.mounts = savekit::mountTable(savekit::mountLine(usb, "vfat", "/dev/sdb1"));
         std::promise<void> release; // the question ends with the test
         const auto asked = std::make_shared<std::atomic<int>>(0);
-        services.driveReady = [asked, usb,
-                               gate = release.get_future().share()](const QString& root) {
+        services.volumes.allowedMs = 100;
+        services.volumes.before = [asked, usb,
+                                   gate = release.get_future().share()](const QString& root) {
             if (root == usb) {
                 ++*asked;
                 gate.wait();
             }
-            return true;
         };
-        services.driveReadyMs = 100;
         PrimeStore list;
         Form2 d(list, services);
         QCOMPARE(asked->load(), 0);
@@ -699,12 +698,13 @@ class SaveDialogTest : public QObject {
         const QString base = QDir(dir.path()).canonicalPath();
         QVERIFY(QDir(base).mkpath("vol/sub") && QDir(base).mkpath("home"));
         QVERIFY(QFile::link(base + "/vol/sub", base + "/home/enlace"));
+        const SilentPlaces silent({base + "/vol"}, 100);
         Services services = m_services;
         services.mounts =
             savekit::mountTable(savekit::mountLine(base + "/vol", "vfat", "/dev/sdb1"));
+        services.volumes = silent.limits();
         PrimeStore list;
         Form2 d(list, services);
-        const ScopedSilentPlaces silent({base + "/vol"}, 100);
         const QString before = d.Dir1->path();
         const QString target = QDir::cleanPath(base + '/' + open);
         for (int attempt = 0; attempt < 2; ++attempt) {

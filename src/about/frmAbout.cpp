@@ -217,8 +217,8 @@ bool frmAbout::GetKeyValue(registry::HKEY& KeyRoot, const QString& KeyName,
                            const QString& SubKeyRef, QString& KeyVal) {
     using namespace registry;
     // Registry text travels in the system's 8-bit code page (UTF-8 here).
-    const auto opened =
-        RegOpenKeyExA(KeyRoot, KeyName.toUtf8().constData(), 0, kKeyAccess, m_services.hivePath);
+    const auto opened = RegOpenKeyExA(KeyRoot, KeyName.toUtf8().constData(), 0, kKeyAccess,
+                                      m_services.hivePath, m_services.volumes);
     if (!opened) {
         KeyVal.clear();
         return false;

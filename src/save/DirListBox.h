@@ -16,7 +16,8 @@ class DirListBox : public QTreeWidget {
     Q_OBJECT
   public:
     using Mounts = std::function<std::vector<mounts::Mount>()>;
-    explicit DirListBox(Mounts mounts = mounts::current, QWidget* parent = nullptr);
+    explicit DirListBox(Mounts mounts = mounts::current, bounded::Limits limits = {},
+                        QWidget* parent = nullptr);
 
     // The current path: absolute, "/" separated, no trailing separator except on a root.
     QString path() const { return m_path; }
@@ -49,6 +50,7 @@ class DirListBox : public QTreeWidget {
     mounts::VolumeOf volumeOf() const { return mounts::lookup(m_mounts()); }
 
     Mounts m_mounts;
+    bounded::Limits m_limits;
     QString m_path;
     folders::Identity m_id;
 };

@@ -74,13 +74,11 @@ DriveListBox::DriveListBox(const std::vector<Mount>& mounts, QWidget* parent) : 
     });
 }
 
-bool DriveListBox::isReady(const QString& root, std::function<bool(const QString&)> probe,
-                           int timeoutMs) {
-    const auto ask = probe ? std::move(probe) : folderAnswers;
+bool DriveListBox::isReady(const QString& root, const bounded::Limits& limits) {
     // A volume that doesn't answer (a network share whose server is gone) holds the worker's
     // thread, not the window's.
     return bounded::ask<bool>(
-               root, [ask, root] { return ask(root); }, timeoutMs)
+               root, [root] { return folderAnswers(root); }, limits)
         .value_or(false);
 }
 

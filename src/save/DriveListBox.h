@@ -7,6 +7,7 @@
 // it, and that question never holds the window for more than a couple of seconds. It raises
 // Change when the user picks another entry. It does not move the folder list by itself.
 
+#include "Bounded.h"
 #include "MountTable.h"
 
 #include <QComboBox>
@@ -26,12 +27,10 @@ class DriveListBox : public QComboBox {
     static QStringList volumes(const std::vector<mounts::Mount>& mounts, const QString& home,
                                const QString& current);
 
-    // Whether `root` can be read now (by default: it is a folder that can be opened and read),
-    // asked through the bounded worker (Bounded.h): an answer that takes longer than `timeoutMs`
-    // (negative: the time allowed) counts as "not ready", and a volume still holding an earlier
-    // question is not asked again.
-    static bool isReady(const QString& root, std::function<bool(const QString&)> probe = {},
-                        int timeoutMs = -1);
+    // Whether `root` can be read now, asked through the bounded worker (Bounded.h): an answer
+    // that takes longer than `limits` allow counts as "not ready", and a volume still holding an
+    // earlier question is not asked again.
+    static bool isReady(const QString& root, const bounded::Limits& limits = {});
 
   signals:
     void Change();

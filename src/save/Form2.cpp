@@ -78,7 +78,7 @@ Form2::Form2(const PrimeStore& lista, Services services, QWidget* parent)
     Drive1 = new DriveListBox(m_services.mounts(), this);
     Drive1->setObjectName("Drive1");
     twips::setGeometry(Drive1, 1080, 120, 2775, 315);
-    Dir1 = new DirListBox(m_services.mounts, this);
+    Dir1 = new DirListBox(m_services.mounts, m_services.volumes, this);
     Dir1->setObjectName("Dir1");
     twips::setGeometry(Dir1, 120, 600, 3735, 2115);
     Label2 = label(this, "Label2", QStringLiteral("Nombre de archivo:"));
@@ -236,7 +236,7 @@ void Form2::Drive1_Change() {
         failed = true;
     // The drive is asked whether it is ready before the folder list reads it, so that a drive
     // that doesn't answer can't hold the window; then the folder list moves to its root.
-    else if (!DriveListBox::isReady(root, m_services.driveReady, m_services.driveReadyMs))
+    else if (!DriveListBox::isReady(root, m_services.volumes))
         failed = true;
     else if (!Dir1->setPath(root))
         failed = true;

@@ -102,8 +102,9 @@ HiveFile readHiveFile(const QString& path) {
 
 // The hive file as read through the bounded worker: one on a volume that doesn't answer within
 // the time allowed (a link into a network share whose server is gone) is no hive file at all.
-HiveFile readHiveFileInTime(const QString& path) {
-    auto file = bounded::ask<HiveFile>(path, [path] { return readHiveFile(path); });
+HiveFile readHiveFileInTime(const QString& path, const bounded::Limits& limits) {
+    auto file = bounded::ask<HiveFile>(
+        path, [path] { return readHiveFile(path); }, limits);
     return file ? std::move(*file) : HiveFile{};
 }
 
@@ -123,12 +124,13 @@ std::shared_ptr<const RegHive> parseHive(std::string text) {
     });
 }
 
-sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired,
-                       const QString& hivePath) {
+sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired, const QString& hivePath,
+                       const bounded::Limits& limits) {
     State& s = state();
     OpenKey base;
     if (hKey == HKEY_LOCAL_MACHINE) {
-        HiveFile file = readHiveFileInTime(hivePath.isEmpty() ? defaultHivePath() : hivePath);
+        HiveFile file =
+            readHiveFileInTime(hivePath.isEmpty() ? defaultHivePath() : hivePath, limits);
         if (file.status == HiveFile::Unreadable)
             return sys::Error{ERROR_ACCESS_DENIED};
         base.hive = parseHive(std::move(file.text));
@@ -158,9 +160,9 @@ sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired,
 } // namespace
 
 sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                const QString& hivePath) {
+                                const QString& hivePath, const bounded::Limits& limits) {
     Q_UNUSED(ulOptions);
-    auto r = open(hKey, lpSubKey, samDesired, hivePath);
+    auto r = open(hKey, lpSubKey, samDesired, hivePath, limits);
     state().log.push_back({lpSubKey ? lpSubKey : "", samDesired, r.code()});
     return r;
 }

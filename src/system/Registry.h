@@ -21,6 +21,7 @@
 // Each returns a sys::Result that holds the registry's own return code (ERROR_*) when it fails;
 // what it would have written through an out-parameter is the result's value.
 
+#include "Bounded.h"
 #include "Result.h"
 
 #include <QString>
@@ -69,9 +70,9 @@ constexpr REGSAM KEY_READ = 0x00020019;
 constexpr std::size_t kMaxHiveFileBytes = 4 << 20; // 4 MiB
 
 // The handle of the key opened; an open of HKEY_LOCAL_MACHINE reads the hive at `hivePath`
-// (empty: defaultHivePath()).
+// (empty: defaultHivePath()) within `limits`.
 sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                const QString& hivePath = {});
+                                const QString& hivePath = {}, const bounded::Limits& limits = {});
 
 // What a query reports of a value: its type code and the number of bytes written (for a string,
 // its terminating NUL included).

@@ -1,11 +1,10 @@
 #pragma once
 // What tests give the windows in place of the system's services (Services.h): a date, an
-// opener, a hive file; and a fixture over the bounded worker's seams.
+// opener, a hive file, volumes that never answer.
 
 #include "Bounded.h"
 #include "Files.h"
 #include "Registry.h"
-#include "Scoped.h"
 #include "Services.h"
 
 #include <QSet>
@@ -80,40 +79,34 @@ class TestHive {
     QString m_path;
 };
 
-// While alive, the places named never answer, as a volume whose server is gone: the bounded
-// worker's threads on them wait until the fixture ends, and callers wait `allowedMs` for them.
+// Places that never answer, as a volume whose server is gone, for the calls given limits(): the
+// bounded worker's threads on them wait until this ends, and callers wait `allowedMs` for them.
 // asked() counts the threads started on those places. At its end the threads are let go and
 // waited for, so that no test finds a place still held by another's.
-class ScopedSilentPlaces : public Scoped<ScopedSilentPlaces> {
+class SilentPlaces {
   public:
-    ScopedSilentPlaces(const QStringList& places, int allowedMs)
-        : m_places(places.begin(), places.end()), m_allowedMs(allowedMs) {
-        apply();
-    }
-    ~ScopedSilentPlaces() {
+    SilentPlaces(const QStringList& places, int allowedMs)
+        : m_places(places.begin(), places.end()), m_allowedMs(allowedMs) {}
+    ~SilentPlaces() {
         m_release.set_value();
         for (const QString& place : m_places)
             for (int i = 0; i < 5000 && bounded::held(place); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    SilentPlaces(const SilentPlaces&) = delete;
+    SilentPlaces& operator=(const SilentPlaces&) = delete;
     int asked() const { return *m_asked; }
+    bounded::Limits limits() const {
+        return {m_allowedMs,
+                [places = m_places, asked = m_asked, gate = m_gate](const QString& place) {
+                    if (places.contains(place)) {
+                        ++*asked;
+                        gate.wait();
+                    }
+                }};
+    }
 
   private:
-    friend Scoped<ScopedSilentPlaces>;
-    void apply() const {
-        bounded::setTimeAllowed(m_allowedMs);
-        bounded::setStallHook(
-            [places = m_places, asked = m_asked, gate = m_gate](const QString& place) {
-                if (places.contains(place)) {
-                    ++*asked;
-                    gate.wait();
-                }
-            });
-    }
-    static void restoreDefault() {
-        bounded::setTimeAllowed(-1);
-        bounded::setStallHook(nullptr);
-    }
     QSet<QString> m_places;
     int m_allowedMs;
     std::shared_ptr<std::atomic<int>> m_asked = std::make_shared<std::atomic<int>>(0);
