@@ -482,7 +482,7 @@ class AccessibilityTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), f.Text1);
 
         key(Qt::Key_Return); // presses nothing
-        QVERIFY(MessageBox::shown().empty());
+        QVERIFY(h.boxes.shown().empty());
         key(Qt::Key_A, Qt::ControlModifier);
         for (Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0})
             key(k);

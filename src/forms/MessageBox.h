@@ -14,16 +14,15 @@
 // that opened it. Screen readers hear it as an alert named by its title, or by its text when the
 // title bar is empty.
 //
-// Test seam: scripted answers (setNextAnswer) or a handler that runs while the box "is open"
-// replace the real box, so no test ever blocks. It does not decide what any window says, nor
-// what the program is called.
+// Test seam: an answerer, which gives the next answer while the box "is open", replaces the
+// real box, so no test ever blocks. It does not decide what any window says, nor what the
+// program is called.
 
 #include <QMessageBox>
 #include <QString>
 
 class QFontMetrics;
 class QScreen;
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,15 +52,11 @@ class MessageBox {
     static int MsgBox(const QString& prompt, int style = 0,
                       const std::optional<QString>& title = std::nullopt);
 
-    // --- seam ---
-    // While testing is on, every box is answered by the seam, never shown: first from the
-    // queued answers, then by the handler, else with the box's default button.
-    static void setTesting(bool on);
-    static void setNextAnswer(int answer);
-    static void setHandler(Handler handler);
-    static void reset(); // clears answers, handler and the record of shown boxes
-    static const std::vector<Shown>& shown();
-    static int unscriptedCount(); // boxes answered by default because nothing was scripted
+    // The seam: while `answerer` is set, every box is handed to it, never shown, and MsgBox
+    // returns its answer. Empty to show real boxes again.
+    static void setAnswerer(Handler answerer);
+    // The answer of the box's default button.
+    static int defaultAnswer(int style);
 
     // Closes every real box that is open (their MsgBox calls return the default answer).
     static void closeOpenBoxes();
@@ -76,7 +71,4 @@ class MessageBox {
     // `text` without lines from its middle, a line "…" in their place, so that it keeps at most
     // `lines` lines (at least three: the first, "…" and the last); unchanged when it has no more.
     static QString cutMiddleLines(const QString& text, int lines);
-
-  private:
-    static int defaultAnswer(int style);
 };

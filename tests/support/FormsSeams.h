@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -29,28 +30,50 @@ class ScopedAnswers : public Scoped<ScopedAnswers> {
                            MessageBox::Handler handler = {})
         : m_handler(std::move(handler)) {
         forget();
-        for (int answer : answers)
-            MessageBox::setNextAnswer(answer);
+        record().answers.assign(answers);
     }
     explicit ScopedAnswers(MessageBox::Handler handler) : ScopedAnswers({}, std::move(handler)) {}
 
     // The boxes shown since the scope began or since forget().
-    const std::vector<MessageBox::Shown>& shown() const { return MessageBox::shown(); }
+    const std::vector<MessageBox::Shown>& shown() const { return record().shown; }
+    // How many of them were answered by default because nothing was scripted.
+    int unscripted() const { return record().unscripted; }
     // Starts the record of boxes afresh (and drops the answers still queued).
     void forget() {
-        MessageBox::reset();
+        record() = {};
         apply();
     }
 
   private:
     friend Scoped<ScopedAnswers>;
+    // What nested scopes share.
+    struct Record {
+        std::deque<int> answers;
+        std::vector<MessageBox::Shown> shown;
+        int unscripted = 0;
+    };
+    static Record& record() {
+        static Record r;
+        return r;
+    }
     void apply() const {
-        MessageBox::setTesting(true);
-        MessageBox::setHandler(m_handler);
+        MessageBox::setAnswerer([handler = m_handler](const MessageBox::Shown& box) {
+            Record& r = record();
+            r.shown.push_back(box);
+            if (!r.answers.empty()) {
+                const int answer = r.answers.front();
+                r.answers.pop_front();
+                return answer;
+            }
+            if (handler)
+                return handler(box);
+            ++r.unscripted;
+            return MessageBox::defaultAnswer(box.style);
+        });
     }
     static void restoreDefault() {
-        MessageBox::reset();
-        MessageBox::setTesting(false);
+        record() = {};
+        MessageBox::setAnswerer(nullptr);
     }
     MessageBox::Handler m_handler;
 };
