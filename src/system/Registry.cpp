@@ -68,29 +68,19 @@ HiveFile readHiveFile(const QString& path) {
         file.status = HiveFile::Unreadable;
     } else if (S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<std::size_t>(st.st_size) <= kMaxHiveFileBytes) {
-        // One byte more than the limit tells a file that has grown since fstat.
-        constexpr std::size_t kEnough = kMaxHiveFileBytes + 1;
-        file.text.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        file.status = HiveFile::Read;
-        while (got < kEnough) {
-            if (got == file.text.size())
-                file.text.resize(std::min(kEnough, 2 * got));
-            const ssize_t n = ::read(fd, file.text.data() + got, file.text.size() - got);
-            if (n > 0) {
-                got += static_cast<std::size_t>(n);
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                file.status = HiveFile::Unreadable;
-                break;
-            }
+        // A byte more than fstat told reveals a file that has grown since: it is read on, to one
+        // byte past the limit.
+        QFile f;
+        QByteArray text;
+        if (f.open(fd, QIODevice::ReadOnly)) {
+            text = f.read(st.st_size + 1);
+            if (text.size() > st.st_size)
+                text += f.read(qint64(kMaxHiveFileBytes) + 1 - text.size());
         }
-        file.text.resize(got);
-        if (file.status == HiveFile::Read && got > kMaxHiveFileBytes)
-            file.status = HiveFile::Missing;
-        if (file.status != HiveFile::Read)
-            std::string().swap(file.text);
+        if (f.error() != QFileDevice::NoError)
+            file.status = HiveFile::Unreadable;
+        else if (static_cast<std::size_t>(text.size()) <= kMaxHiveFileBytes)
+            file = {HiveFile::Read, text.toStdString()};
         // Read-only for this user, or with no write permission bit at all (so that a read-only
         // hive stays read-only for the superuser too).
         file.readOnly =

@@ -41,8 +41,6 @@ using REGSAM = std::uint32_t;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
-constexpr HKEY HKEY_USERS = 0x80000003;
-constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005;
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
@@ -56,16 +54,11 @@ constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
-constexpr DWORD REG_MULTI_SZ = 7;
 
-constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
-constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
-constexpr REGSAM KEY_NOTIFY = 0x0010;
 constexpr REGSAM KEY_CREATE_LINK = 0x0020;
-constexpr REGSAM READ_CONTROL = 0x00020000;
-constexpr REGSAM KEY_READ = 0x00020019;
+constexpr REGSAM KEY_READ = 0x00020019; // read control, query, enumerate, notify
 
 constexpr std::size_t kMaxHiveFileBytes = 4 << 20; // 4 MiB
 
