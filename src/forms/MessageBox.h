@@ -2,31 +2,27 @@
 // The modal message box, the toolkit's own (QMessageBox), told by its style number: 0 OK, 16
 // critical icon + OK, 36 question icon + Yes/No (Yes the default button, with the focus, in
 // whatever order the platform puts the buttons), 48 exclamation icon + OK, 64 information icon
-// + OK. It
-// answers 1 for OK, 6 for Yes and 7 for No. A box given no title bears the program's title; an
-// explicit empty title shows an empty title bar. The program's title and the buttons' captions
-// are the program's to give (setProgramWords); until it does, a box bears the application's
-// name and the toolkit's own captions. The text keeps its lines as given unless one is
-// wider than five eighths of the screen's available width; such a line is broken after a blank
-// or a "/" (a line that is a path only after a "/", at its folders), and a piece still too wide
-// is shortened in its middle. A text too tall for the screen loses lines from its middle, where
-// a line "…" stands for them, so the buttons stay on screen. The box is transient for the window
-// that opened it. Screen readers hear it as an alert named by its title, or by its text when the
-// title bar is empty.
-//
-// Test seam: an answerer, which gives the next answer while the box "is open", replaces the
-// real box, so no test ever blocks. It does not decide what any window says, nor what the
-// program is called.
+// + OK. It answers 1 for OK, 6 for Yes and 7 for No. A box given no title bears the program's
+// title; an explicit empty title shows an empty title bar. The program's title and the buttons'
+// captions are the program's to give (setProgramWords); until it does, a box bears the
+// application's name and the toolkit's own captions. The text keeps its lines as given unless
+// one is wider than five eighths of the screen's available width; such a line is broken after a
+// blank or a "/" (a line that is a path only after a "/", at its folders), and a piece still too
+// wide is shortened in its middle. A text too tall for the screen loses lines from its middle,
+// where a line "…" stands for them, so the buttons stay on screen. The box is transient for the
+// window that opened it. Screen readers hear it as an alert named by its title, or by its text
+// when the title bar is empty. A test's answerer (setAnswerer) takes the real box's place, so
+// no test ever blocks. It does not decide what any window says, nor what the program is called.
 
 #include <QMessageBox>
 #include <QString>
 
-class QFontMetrics;
-class QScreen;
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
+
+class QFontMetrics;
+class QScreen;
 
 class MessageBox {
   public:
@@ -47,6 +43,7 @@ class MessageBox {
         QString no;
     };
     static void setProgramWords(ProgramWords words);
+    // Read back only by tests: no box shows all the words at once.
     static const ProgramWords& programWords();
 
     static int MsgBox(const QString& prompt, int style = 0,

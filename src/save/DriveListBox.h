@@ -11,7 +11,6 @@
 #include "MountTable.h"
 
 #include <QComboBox>
-#include <functional>
 
 class DriveListBox : public QComboBox {
     Q_OBJECT

@@ -2,11 +2,10 @@
 // Starts another program from a command line with a window style, as the About box does. The
 // line is split into the program and its arguments as splitCommandLine says; a "\" in the
 // program's path is a path separator, and a program without a path is looked up in PATH.
-// ShellProgram starts the file at a path as it is, never split at its blanks. The
-// system shell "explorer.exe" given an argument (a web address) hands it to the desktop's
-// opener, the program `opener`. Window styles 1 (normal, with focus) and 2 (minimized, with focus)
-// are taken as a wish: the desktop offers no way to ask a foreign program for either, so they
-// change nothing.
+// ShellProgram starts the file at a path as it is, never split at its blanks. The system shell
+// "explorer.exe" given an argument (a web address) hands it to the desktop's opener, the
+// program `opener`. Window styles 1 (normal, with focus) and 2 (minimized, with focus) are taken
+// as a wish: the desktop offers no way to ask a foreign program for either, so they do nothing.
 //
 // A program that can't be started gives an errno: ENOENT for an empty line, a missing file or a
 // program not in PATH, EACCES for a folder or a file without the right to run it, ENOEXEC for

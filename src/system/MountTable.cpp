@@ -53,12 +53,10 @@ std::vector<Mount> parse(const QByteArray& table) {
 }
 
 std::vector<Mount> current() {
-    for (const char* name : {"/proc/self/mountinfo", "/proc/self/mounts"}) {
-        Table parsed(mnt_new_table(), mnt_unref_table);
-        if (parsed && mnt_table_parse_file(parsed.get(), name) == 0 &&
-            mnt_table_get_nents(parsed.get()) > 0)
-            return collect(parsed.get());
-    }
+    for (const char* name : {"/proc/self/mountinfo", "/proc/self/mounts"})
+        if (QFile table(QString::fromLatin1(name)); table.open(QIODevice::ReadOnly))
+            if (auto mounts = parse(table.readAll()); !mounts.empty())
+                return mounts;
     return {};
 }
 

@@ -22,8 +22,8 @@ struct Mount {
 // point mounted on again is the last mount's; a point that isn't a valid file name is left out.
 std::vector<Mount> parse(const QByteArray& table);
 
-// The process's mounts now, as the kernel lists them. No table at all (a bare chroot) gives
-// none, so that everything lies on "/".
+// The process's mounts now, as the kernel lists them (parsed as above). No table at all (a bare
+// chroot) gives none, so that everything lies on "/".
 std::vector<Mount> current();
 
 // The mount point of the volume that holds `path` as written: the longest mount point that
