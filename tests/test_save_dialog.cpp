@@ -362,10 +362,12 @@ class SaveDialogTest : public QObject {
                         return false;
                     }
                 } paints;
-                d.progressBar()->installEventFilter(&paints);
-                QTRY_VERIFY(d.progressBar()->value() > 0 && paints.count > 0);
-                QVERIFY(d.progressBar()->isVisible());
-                QCOMPARE(d.progressBar()->accessibleName(), Form2::kProgressName);
+                QProgressBar* const bar = d.findChild<QProgressBar*>(QStringLiteral("progreso"));
+                QVERIFY(bar);
+                bar->installEventFilter(&paints);
+                QTRY_VERIFY(bar->value() > 0 && paints.count > 0);
+                QVERIFY(bar->isVisible());
+                QCOMPARE(bar->accessibleName(), Form2::kProgressName);
                 QVERIFY(!d.Command1->isEnabled());
                 d.Command1_Click();
                 QTest::keyClick(&d, Qt::Key_Escape);

@@ -62,11 +62,8 @@ QWidget* ruleLine(QWidget* parent, int index, QColor colour, double x1, double x
 
 // "&h" and the value's bytes in hexadecimal, most significant first.
 QString dwordText(const QByteArray& bytes) {
-    QString text = QStringLiteral("&h");
-    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
-        text +=
-            QStringLiteral("%1").arg(static_cast<uchar>(bytes[i]), 2, 16, QChar(u'0')).toUpper();
-    return text;
+    const std::string mostFirst(bytes.rbegin(), bytes.rend());
+    return QString::fromLatin1("&h" + QByteArray::fromStdString(mostFirst).toHex().toUpper());
 }
 
 // The value of a system call that worked; a failure is raised, for StartSysInfo's error branch.
@@ -194,7 +191,7 @@ void frmAbout::StartSysInfo() {
         registry::HKEY root = registry::HKEY_LOCAL_MACHINE;
         // Location 1 is a command line, taken as it is, without looking for the file.
         if (GetKeyValue(root, gREGKEYSYSINFO, gREGVALSYSINFO, SysInfoPath)) {
-            orRaise(launcher::Shell(SysInfoPath, 1));
+            orRaise(launcher::Shell(SysInfoPath, 1, m_services.opener));
             return;
         }
         // Location 2 names a folder; the tool's file found in it is the very file started, as

@@ -1,8 +1,5 @@
 #include "Folders.h"
 
-#include "Bounded.h"
-#include "MountTable.h"
-
 #include <QDir>
 #include <QFile>
 

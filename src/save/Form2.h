@@ -53,9 +53,6 @@ class Form2 : public QDialog {
     static inline const QString kNoDrive = QStringLiteral("Unidad no disponible.");
     static inline const QString kProgressName = QStringLiteral("Guardando el archivo");
 
-    // How far the running save is; hidden while none runs.
-    QProgressBar* progressBar() const { return m_progress; }
-
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -68,6 +65,6 @@ class Form2 : public QDialog {
 
     const PrimeStore& m_lista;
     const Services m_services;
-    QProgressBar* m_progress;
+    QProgressBar* m_progress;    // how far the running save is; hidden while none runs
     BlockSave* m_save = nullptr; // the save that is writing, if any
 };
