@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>

@@ -18,9 +18,8 @@ constexpr uint kStackBytes = 256 * 1024;
 
 BlockSave::BlockSave(int fileNumber, const QString& shortDate, const PrimeStore& items,
                      std::function<void(int64_t written)> beforeChunk)
-    : m_fileNumber(fileNumber), m_shortDate(shortDate), m_items(items) {
-    m_progress.beforeChunk = std::move(beforeChunk);
-}
+    : m_fileNumber(fileNumber), m_shortDate(shortDate),
+      m_items(items), m_progress{0, false, std::move(beforeChunk)} {}
 
 sys::Status BlockSave::write() {
     sys::Status s = listfile::writeBlock(m_fileNumber, m_shortDate, m_items, &m_progress);

@@ -1,8 +1,5 @@
 #include "DriveListBox.h"
 
-#include "Bounded.h"
-#include "MountTable.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>

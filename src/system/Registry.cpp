@@ -1,6 +1,5 @@
 #include "Registry.h"
 
-#include "Bounded.h"
 #include "RegHive.h"
 
 #include <QFile>
