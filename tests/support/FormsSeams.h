@@ -1,8 +1,7 @@
 #pragma once
-// Fixtures over the forms layer's seam, the message box's answers, and over the yield's signals;
-// and what
-// tests read or set of the forms layer that the program never needs: the pointer shown, a
-// window's outer size.
+// Fixtures over the forms layer's one seam, the message box's answers, and over the yield's
+// signals; and what tests read or set of the forms layer that the program never needs: the
+// pointer shown, a window's outer size.
 
 #include "Events.h"
 #include "Form.h"
