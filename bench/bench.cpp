@@ -187,8 +187,7 @@ class Driver {
     // Watching the yields reads the clock twice at each of them, which the real program does
     // not do; the cases that time whole searches leave it off and run the program as it is.
     explicit Driver(bool watchYields = true) {
-        MessageBox::setTesting(true);
-        MessageBox::setHandler([this](const MessageBox::Shown& box) {
+        MessageBox::setAnswerer([this](const MessageBox::Shown& box) {
             if (box.style == 36)
                 return int(MessageBox::Yes);
             if (box.title == Form1::kSummaryTitle && m_depth == 1) {
@@ -200,21 +199,20 @@ class Driver {
             gapMark();
             return int(MessageBox::Ok);
         });
-        if (watchYields)
-            events::setYieldHook(
-                [this] {
-                    gapMark();
-                    ++m_yields;
-                    if (atYield)
-                        atYield(m_yields - 1);
-                },
-                [this] {
-                    m_last = Clock::now();
-                    if (measureCpu)
-                        m_lastCpu = threadCpuSeconds();
-                });
-        else
-            events::setYieldHook(nullptr);
+        if (watchYields) {
+            const events::Yields* yields = &events::Yields::instance();
+            QObject::connect(yields, &events::Yields::starting, &form, [this] {
+                gapMark();
+                ++m_yields;
+                if (atYield)
+                    atYield(m_yields - 1);
+            });
+            QObject::connect(yields, &events::Yields::ended, &form, [this] {
+                m_last = Clock::now();
+                if (measureCpu)
+                    m_lastCpu = threadCpuSeconds();
+            });
+        }
         m_watching = watchYields;
         form.show();
         form.lista->viewport()->installEventFilter(&m_paints);
@@ -364,7 +362,7 @@ Result stopLatency() {
             QMetaObject::invokeMethod(d.form.Command2, "click", Qt::QueuedConnection);
         });
         Clock::time_point summary;
-        MessageBox::setHandler([&](const MessageBox::Shown& box) {
+        MessageBox::setAnswerer([&](const MessageBox::Shown& box) {
             if (box.style == 64)
                 summary = Clock::now();
             return box.style == 36 ? int(MessageBox::Yes) : int(MessageBox::Ok);
@@ -565,7 +563,7 @@ double saveThroughDialog(Form1& form, const QString& folder, const QString& name
     dialog.Text1->setText(name);
     Clock::time_point saved;
     bool ok = false;
-    MessageBox::setHandler([&](const MessageBox::Shown& box) {
+    MessageBox::setAnswerer([&](const MessageBox::Shown& box) {
         saved = Clock::now();
         ok = box.prompt == Form2::kSaved;
         return int(MessageBox::Ok);
@@ -613,14 +611,16 @@ Result sysInfoDeepHive() {
     QFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     file.close();
-    registry::setHivePath(path);
     bool ok = written;
-    MessageBox::setTesting(true);
-    MessageBox::setHandler([&](const MessageBox::Shown& box) {
+    int boxes = 0;
+    MessageBox::setAnswerer([&](const MessageBox::Shown& box) {
+        ++boxes;
         ok = ok && box.prompt == frmAbout::kSysInfoUnavailable;
         return int(MessageBox::Ok);
     });
-    frmAbout about;
+    Services services;
+    services.hivePath = path;
+    frmAbout about(services);
     for (int i = 0; i < 5; ++i) {
         timespec t0{}, t1{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
@@ -629,8 +629,7 @@ Result sysInfoDeepHive() {
         r.cpuRuns.push_back(double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9);
     }
     r.runs = r.cpuRuns;
-    ok = ok && MessageBox::shown().size() == 5;
-    registry::setHivePath(QString());
+    ok = ok && boxes == 5;
     r.goal = "a press <= 0.5 s of CPU time, peak RSS <= 16 x the file";
     r.meets = ok && median(r.cpuRuns) <= 0.5 && peakRssMb() * (1 << 20) <= 16.0 * text.size();
     return r;

@@ -60,14 +60,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = new QApplication(*argc, *argv);
     folder = new QTemporaryDir;
-    registry::setHivePath(folder->filePath(QStringLiteral("system.reg")));
-    dialog = new frmAbout;
+    Services services;
+    services.hivePath = folder->filePath(QStringLiteral("system.reg"));
+    dialog = new frmAbout(services);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
-        QFile file(registry::hivePath());
+        QFile file(folder->filePath(QStringLiteral("system.reg")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
         if (file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=

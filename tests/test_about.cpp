@@ -40,7 +40,7 @@ class TestAbout : public QObject {
     QString m_tool1, m_dir2, m_blankTool1, m_blankDir2, m_marker, m_emptyDir, m_folderDir;
     // No box is ever shown, and no test reads the user's own hive.
     const ScopedAnswers m_noRealBoxes;
-    const ScopedHive m_noHive{m_dir.filePath("none.reg")};
+    const TestHive m_noHive{m_dir.filePath("none.reg")};
 
   private slots:
     void initTestCase() {
@@ -79,7 +79,7 @@ class TestAbout : public QObject {
 
     // --- the design ---
     void versionLabelReadsTheBuildVersion() {
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         QCOMPARE(dlg.lblVersion->text(), QString("Versión 1.0.0"));
     }
 
@@ -100,7 +100,7 @@ class TestAbout : public QObject {
     }
 
     void windowIsAFixedDialog() {
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         QCOMPARE(dlg.objectName(), QString("frmAbout"));
         QCOMPARE(dlg.windowTitle(), QString("Acerca de Tamizo"));
         QCOMPARE(dlg.parentWidget(), nullptr);
@@ -144,7 +144,7 @@ class TestAbout : public QObject {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
         QFETCH(QString, caption);
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         const auto found = dlg.findChildren<QWidget*>(name);
         QCOMPARE(found.size(), 1);
         QWidget* w = found.first();
@@ -159,7 +159,7 @@ class TestAbout : public QObject {
     }
 
     void labelsShowTheirWholeText() {
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         for (QLabel* l :
              {dlg.lblTitle, dlg.lblVersion, dlg.Label1, dlg.Label2, dlg.Label3, dlg.Label4}) {
             const int need = l->fontMetrics().horizontalAdvance(l->text());
@@ -172,7 +172,7 @@ class TestAbout : public QObject {
     }
 
     void tabOrderAsDesigned() {
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         const QStringList design{"cmdOK",         "picIcon",  "cmdSysInfo", "lblDescription",
                                  "lblDisclaimer", "lblTitle", "lblVersion", "Label1",
                                  "Label2",        "Label3",   "Label4"};
@@ -187,7 +187,7 @@ class TestAbout : public QObject {
     }
 
     void linkLabelLooksLikeALink() {
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         const QFont f = dlg.Label2->font();
         QVERIFY(f.underline());
         QCOMPARE(f.pointSizeF(), 8.25);
@@ -199,7 +199,7 @@ class TestAbout : public QObject {
     }
 
     void ruleIsEtchedGreyOverWhite() {
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         const auto lines = dlg.findChildren<QWidget*>("Line1");
         QCOMPARE(lines.size(), 2);
         QCOMPARE(dlg.Line1[0]->property("Index").toInt(), 0);
@@ -265,7 +265,7 @@ class TestAbout : public QObject {
 
     void sysInfoButtonKeepsTheDialogOpen() {
         const ScopedAnswers answers;
-        frmAbout dlg;
+        frmAbout dlg(m_noHive.services());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(dlg.cmdSysInfo, Qt::LeftButton);
@@ -341,9 +341,9 @@ class TestAbout : public QObject {
         QFETCH(QString, started);
         QFETCH(bool, location2Read);
         const ScopedAnswers answers;
-        const ScopedHive hiveFile(m_dir.filePath("system.reg"));
+        const TestHive hiveFile(m_dir.filePath("system.reg"));
         QVERIFY(hiveFile.write(hive, readOnly));
-        frmAbout dlg;
+        frmAbout dlg(hiveFile.services());
         dlg.StartSysInfo();
 
         QCOMPARE(opened(frmAbout::gREGKEYSYSINFO), true);
@@ -399,9 +399,9 @@ class TestAbout : public QObject {
     void getKeyValue() {
         QFETCH(QByteArray, value);
         QFETCH(QString, before);
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n" + kLoc1 + "\"V\"=" + value + "\n"));
-        frmAbout dlg;
+        frmAbout dlg(hive.services());
         HKEY root = HKEY_LOCAL_MACHINE;
         QString KeyVal = before;
         const bool r = dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, "V", KeyVal);
@@ -420,9 +420,9 @@ class TestAbout : public QObject {
     void getKeyValueFailsOnMissingKeyOrValue() {
         QFETCH(QString, key);
         QFETCH(QString, name);
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n" + kLoc1 + "\"V\"=\"x\"\n"));
-        frmAbout dlg;
+        frmAbout dlg(hive.services());
         HKEY root = HKEY_LOCAL_MACHINE;
         QString KeyVal = "antes";
         QVERIFY(!dlg.GetKeyValue(root, key, name, KeyVal));
@@ -430,9 +430,9 @@ class TestAbout : public QObject {
     }
 
     void getKeyValueOfSizeZeroIsAnError() {
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n" + kLoc1 + "\"V\"=hex(1):\n"));
-        frmAbout dlg;
+        frmAbout dlg(hive.services());
         HKEY root = HKEY_LOCAL_MACHINE;
         QString KeyVal = "antes";
         QVERIFY_THROWS_EXCEPTION(frmAbout::RaisedError,
@@ -470,8 +470,8 @@ class TestAbout : public QObject {
     void linkOpensTheHomePage() {
         QFETCH(int, key);
         const ScopedAnswers answers;
-        const ScopedLauncher opener;
-        frmAbout dlg;
+        const TestOpener opener;
+        frmAbout dlg(opener.services());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         if (key == 0) {
@@ -492,8 +492,8 @@ class TestAbout : public QObject {
 
     void linkFailureIsReported() {
         const ScopedAnswers answers;
-        const ScopedLauncher opener(m_dir.filePath("no-opener"));
-        frmAbout dlg;
+        const TestOpener opener(m_dir.filePath("no-opener"));
+        frmAbout dlg(opener.services());
         dlg.Label2_Click();
         QCOMPARE(answers.shown().size(), std::size_t(1));
         QCOMPARE(answers.shown().front().prompt,

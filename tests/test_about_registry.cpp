@@ -3,6 +3,7 @@
 // file-existence lookup.
 
 #include "FileLookup.h"
+#include "Launcher.h"
 #include "RegHive.h"
 #include "SystemSeams.h"
 
@@ -277,21 +278,22 @@ class TestAboutRegistry : public QObject {
 
     // --- the registry functions ---
     void missingHiveIsEmpty() {
-        const ScopedHive hive(m_dir.filePath("none.reg"));
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 0x2003F).code(),
+        const TestHive hive(m_dir.filePath("none.reg"));
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, 0x2003F, hive.path()).code(),
                  ERROR_FILE_NOT_FOUND);
-        const auto h = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ);
+        const auto h = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, hive.path());
         QCOMPARE(h.code(), ERROR_SUCCESS);
         QCOMPARE(RegQueryValueExA(*h, "x", nullptr, nullptr, 0).code(), ERROR_FILE_NOT_FOUND);
         QCOMPARE(RegCloseKey(*h).code(), ERROR_SUCCESS);
     }
 
     void queryReportsCodesAndSizes() {
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n[" + kMsinfo + "]\n\"PATH\"=\"abcdef\"\n"));
-        const HKEY h = RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                                     "Software\\Microsoft\\Shared Tools\\MSINFO", 0, KEY_READ)
-                           .value();
+        const HKEY h =
+            RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Shared Tools\\MSINFO", 0,
+                          KEY_READ, hive.path())
+                .value();
         const auto info = RegQueryValueExA(h, "path", nullptr, nullptr, 0);
         QCOMPARE(info.code(), ERROR_SUCCESS);
         QCOMPARE(info->size, DWORD(7));
@@ -318,9 +320,10 @@ class TestAboutRegistry : public QObject {
     }
 
     void openRelativeToAnOpenKey() {
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n[" + kMsinfo + "]\n\"PATH\"=\"p\"\n"));
-        const auto parent = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft", 0, KEY_READ);
+        const auto parent =
+            RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft", 0, KEY_READ, hive.path());
         QCOMPARE(parent.code(), ERROR_SUCCESS);
         const auto child = RegOpenKeyExA(*parent, "Shared Tools\\MSINFO", 0, KEY_READ);
         QCOMPARE(child.code(), ERROR_SUCCESS);
@@ -352,10 +355,10 @@ class TestAboutRegistry : public QObject {
     void writeRightsNeedAWritableHive() {
         QFETCH(bool, readOnly);
         QFETCH(uint, sam);
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n[" + kMsinfo + "]\n", readOnly));
-        const auto h =
-            RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0, sam);
+        const auto h = RegOpenKeyExA(
+            HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0, sam, hive.path());
         const LONG r = h.code();
         QTEST(int(r), "result");
         if (h)
@@ -366,11 +369,12 @@ class TestAboutRegistry : public QObject {
     }
 
     void eachOpenReadsTheFileAgain() {
-        const ScopedHive hive(m_dir.filePath("system.reg"));
+        const TestHive hive(m_dir.filePath("system.reg"));
         QVERIFY(hive.write("REGEDIT4\n"));
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ).code(), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, hive.path()).code(),
+                 ERROR_FILE_NOT_FOUND);
         QVERIFY(hive.write("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n"));
-        const auto h = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ);
+        const auto h = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, hive.path());
         QCOMPARE(h.code(), ERROR_SUCCESS);
         QVERIFY(RegCloseKey(*h).ok());
     }
@@ -378,7 +382,7 @@ class TestAboutRegistry : public QObject {
     void defaultHiveFollowsXdgDataHome() {
         const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-        const QString path = hivePath();
+        const QString path = defaultHivePath();
         old.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", old);
         QCOMPARE(path, m_dir.path() + "/tamizo/system.reg");
     }
@@ -459,8 +463,8 @@ class TestAboutRegistry : public QObject {
     }
     void shellHandsWebAddressesToTheOpener() {
         QFETCH(QString, shell);
-        const ScopedLauncher opener;
-        QVERIFY(launcher::Shell(shell + " https://quorvaldi.example/", 2).ok());
+        const TestOpener opener;
+        QVERIFY(launcher::Shell(shell + " https://quorvaldi.example/", 2, opener.program()).ok());
         QTRY_VERIFY(opener.recorded().endsWith('\n'));
         QCOMPARE(opener.recorded(), opener.program() + " https://quorvaldi.example/\n");
     }

@@ -39,18 +39,22 @@ struct Notices {
     };
     std::vector<Notice> all;
     QElapsedTimer clock;
+    QMetaObject::Connection m_recording;
 
     Notices() {
         clock.start();
-        a11y::setRecorderForTesting([this](QAccessibleEvent& e) {
-            const auto* row = dynamic_cast<ListRowAccessible*>(e.accessibleInterface());
-            const QVariant value = e.type() == QAccessible::ValueChanged
-                                       ? static_cast<QAccessibleValueChangeEvent&>(e).value()
-                                       : QVariant();
-            all.push_back({e.type(), row ? row->index() : -1, e.object(), value, clock.elapsed()});
-        });
+        m_recording = QObject::connect(
+            &a11y::ListeningNotifier::instance(), &a11y::ListeningNotifier::sent,
+            [this](QAccessibleEvent& e) {
+                const auto* row = dynamic_cast<ListRowAccessible*>(e.accessibleInterface());
+                const QVariant value = e.type() == QAccessible::ValueChanged
+                                           ? static_cast<QAccessibleValueChangeEvent&>(e).value()
+                                           : QVariant();
+                all.push_back(
+                    {e.type(), row ? row->index() : -1, e.object(), value, clock.elapsed()});
+            });
     }
-    ~Notices() { a11y::setRecorderForTesting(nullptr); }
+    ~Notices() { QObject::disconnect(m_recording); }
     std::vector<Notice> of(QAccessible::Event type) const {
         std::vector<Notice> found;
         std::copy_if(all.begin(), all.end(), std::back_inserter(found),
@@ -236,8 +240,8 @@ class AccessibilityTest : public QObject {
         QVERIFY(!form.StopRequested);
         QTRY_VERIFY(form.StopRequested);
         const ScopedAnswers answers;
-        const ScopedLauncher opener(QStringLiteral("/nonexistent/opener"));
-        frmAbout about;
+        const TestOpener opener(QStringLiteral("/nonexistent/opener"));
+        frmAbout about(opener.services());
         QAccessibleActionInterface* link = iface(about.Label2)->actionInterface();
         QVERIFY(link->actionNames().contains(press));
         QVERIFY(iface(about.Label2)->state().linked);
@@ -478,7 +482,7 @@ class AccessibilityTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), f.Text1);
 
         key(Qt::Key_Return); // presses nothing
-        QVERIFY(MessageBox::shown().empty());
+        QVERIFY(h.boxes.shown().empty());
         key(Qt::Key_A, Qt::ControlModifier);
         for (Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0})
             key(k);

@@ -62,9 +62,9 @@ class TestFaultsHive : public QObject {
 
     // The well-formed hive that the rows below spoil is read: the rows test the spoiling.
     void wellFormedHiveIsRead() {
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         QVERIFY(hive.write(kGood));
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value;
         QVERIFY(dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));
@@ -91,9 +91,9 @@ class TestFaultsHive : public QObject {
     void keysAreReadUpToTheRegistryLimits() {
         QFETCH(QByteArray, section);
         QFETCH(bool, found);
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         QVERIFY(hive.write("REGEDIT4\n[" + section + "]\n\"value\"=\"here\"\n"));
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value;
         const QString key = QString::fromUtf8(section.mid(section.indexOf('\\') + 1));
@@ -155,7 +155,7 @@ class TestFaultsHive : public QObject {
     }
     void malformedHiveReadsAsNotFound() {
         QFETCH(QByteArray, text);
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         QVERIFY(hive.write(text));
         expectNotFound();
     }
@@ -177,7 +177,7 @@ class TestFaultsHive : public QObject {
         QFETCH(QString, kind);
         QFETCH(int, size);
         QFETCH(bool, read);
-        const ScopedHive hive(m_hivePath);
+        const TestHive hive(m_hivePath);
         const QString& path = hive.path();
         if (kind == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -189,17 +189,17 @@ class TestFaultsHive : public QObject {
             QVERIFY(hive.write(kGood));
         else
             QVERIFY(hive.write(kGood + ';' + QByteArray(size - kGood.size() - 1, 'x')));
-        std::optional<ScopedSilentPlaces> silent;
+        std::optional<SilentPlaces> silent;
         if (kind == "silent")
             silent.emplace(QStringList{path}, 100);
         if (!read) {
-            expectNotFound();
+            expectNotFound(silent ? silent->limits() : bounded::Limits{});
             QCOMPARE(openLog().front().result, ERROR_FILE_NOT_FOUND); // as if there were no file
             if (silent) // asked once, however often it is read
                 QCOMPARE(silent->asked(), 1);
             return;
         }
-        frmAbout dlg;
+        frmAbout dlg(hiveAt(m_hivePath));
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value;
         QVERIFY(dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));
@@ -208,9 +208,11 @@ class TestFaultsHive : public QObject {
 
   private:
     // The tool's location 1 reads as not found, and the launcher says the tool is unavailable.
-    void expectNotFound() {
+    void expectNotFound(const bounded::Limits& volumes = {}) {
         const ScopedAnswers answers;
-        frmAbout dlg;
+        Services services = hiveAt(m_hivePath);
+        services.volumes = volumes;
+        frmAbout dlg(services);
         HKEY root = HKEY_LOCAL_MACHINE;
         QString value = QStringLiteral("before");
         QVERIFY(!dlg.GetKeyValue(root, frmAbout::gREGKEYSYSINFO, frmAbout::gREGVALSYSINFO, value));

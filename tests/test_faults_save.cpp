@@ -142,7 +142,7 @@ Q_DECLARE_METATYPE(Fault)
 class TestFaultsSave : public QObject {
     Q_OBJECT
     const ScopedAnswers m_noRealBoxes;
-    const ScopedClock m_clock{QStringLiteral("07/12/2026")};
+    const Services m_services = datedServices(QStringLiteral("07/12/2026"));
 
   private slots:
     void cleanup() {
@@ -295,7 +295,7 @@ class TestFaultsSave : public QObject {
             fault == Fault::ChosenFolderRemoved || fault == Fault::StartFolderRemoved;
         const bool full = fault == Fault::FullPartWayExisting || fault == Fault::FullPartWayNew;
 
-        Harness h;
+        Harness h(m_services);
         h.start(QStringLiteral("3000")); // a list of some 2 KB, so that a write can fail part-way
         QCOMPARE(h.summaries.size(), size_t(1));
         h.boxes.forget();
@@ -395,7 +395,7 @@ class TestFaultsSave : public QObject {
     // The boundary of the long-name row above: the longest name the file system takes works.
     void longestNameTheFileSystemTakesIsSaved() {
         QTemporaryDir dir;
-        Harness h;
+        Harness h(m_services);
         h.start(QStringLiteral("30"));
         h.boxes.forget();
         const QString name(NAME_MAX - 4, QLatin1Char('n'));

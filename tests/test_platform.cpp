@@ -274,7 +274,7 @@ class PlatformTest : public QObject {
                                      : MessageBox::MsgBox("p", style);
         QCOMPARE(r, answer);
         QCOMPARE(answers.shown().back().title, title);
-        QCOMPARE(MessageBox::unscriptedCount(), 1);
+        QCOMPARE(answers.unscripted(), 1);
     }
 
     void scriptedAnswersComeInOrderBeforeHandler() {
@@ -282,7 +282,7 @@ class PlatformTest : public QObject {
                                     [](const MessageBox::Shown&) { return int(MessageBox::Yes); });
         QCOMPARE(MessageBox::MsgBox("a", 36), int(MessageBox::No));
         QCOMPARE(MessageBox::MsgBox("b", 36), int(MessageBox::Yes));
-        QCOMPARE(MessageBox::unscriptedCount(), 0);
+        QCOMPARE(answers.unscripted(), 0);
     }
 
     void stackHeadroomShrinksWithDepthWithinTheLimit() {

@@ -46,7 +46,7 @@ QStringList entries(const QString& folder) {
 class SaveDialogTest : public QObject {
     Q_OBJECT
     const ScopedAnswers m_noRealBoxes;
-    const ScopedClock m_clock{kDate};
+    const Services m_services = datedServices(kDate);
 
   private slots:
     void cleanup() {
@@ -80,7 +80,7 @@ class SaveDialogTest : public QObject {
         QFETCH(QString, text);
         QFETCH(QRect, twipRect);
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, m_services);
         auto* w = d.findChild<QWidget*>(name);
         QVERIFY(w);
         QCOMPARE(QString(w->metaObject()->className()), className);
@@ -95,7 +95,7 @@ class SaveDialogTest : public QObject {
 
     void windowIsFixedWithMinimizeAndCloseButNoMaximize() {
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, m_services);
         QCOMPARE(d.windowTitle(), QStringLiteral("Guardar números"));
         QCOMPARE(d.size(), QSize(twips::toPx(3975), twips::toPx(4215)));
         QCOMPARE(d.minimumSize(), d.maximumSize());
@@ -110,7 +110,7 @@ class SaveDialogTest : public QObject {
 
     void tabOrderRunsDriveFolderNameSaveCancel() {
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, m_services);
         QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.Drive1));
         const QList<QWidget*> expected{d.Drive1, d.Dir1, d.Text1, d.Command1, d.Command2};
         QWidget* w = d.Drive1;
@@ -133,7 +133,7 @@ class SaveDialogTest : public QObject {
     }
     void opensModallyWithoutOwnerAndIsDestroyedWhenClosed() {
         QFETCH(bool, viaMenu);
-        Form1 form;
+        Form1 form(m_services);
         QPointer<Form2> seen;
         const DialogSession s = withSaveDialog(
             form, [&](Form2& d) { seen = &d; }, viaMenu);
@@ -145,7 +145,7 @@ class SaveDialogTest : public QObject {
 
     void everyOpeningStartsFromDesignValues() {
         QTemporaryDir dir;
-        Form1 form;
+        Form1 form(m_services);
         const QString start = QDir::currentPath();
         withSaveDialog(form, [&](Form2& d) {
             d.Text1->setText(QStringLiteral("otro"));
@@ -164,10 +164,11 @@ class SaveDialogTest : public QObject {
     void startsOnCurrentFolderAndItsDrive() {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("sub/inner"));
-        const savekit::ScopedMountTable mounts(savekit::mountLine("/proc", "proc", "proc"));
+        Services services = m_services;
+        services.mounts = savekit::mountTable(savekit::mountLine("/proc", "proc", "proc"));
         const QString old = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.filePath("sub")));
-        Form1 form;
+        Form1 form(services);
         withSaveDialog(form, [&](Form2& d) {
             QCOMPARE(d.Dir1->path(), QDir::currentPath());
             QCOMPARE(DirListBox::pathOf(d.Dir1->currentItem()), QDir::currentPath());
@@ -200,7 +201,7 @@ class SaveDialogTest : public QObject {
         if (folder == "borrada")
             QVERIFY(::rmdir(path.constData()) == 0);
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, m_services);
         QCOMPARE(d.Dir1->path(), home.path());
     }
 
@@ -214,7 +215,7 @@ class SaveDialogTest : public QObject {
         const ScopedAnswers answers;
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("primos01.txt"), "old\r\n"));
-        Form1 form;
+        Form1 form(m_services);
         const DialogSession s = withSaveDialog(form, [&](Form2& d) {
             QVERIFY(d.Dir1->setPath(dir.path()));
             if (closeBox)
@@ -238,7 +239,7 @@ class SaveDialogTest : public QObject {
         QFETCH(int, key);
         const ScopedAnswers answers;
         QTemporaryDir dir;
-        Form1 form;
+        Form1 form(m_services);
         const DialogSession s = withSaveDialog(form, [&](Form2& d) {
             QVERIFY(d.Dir1->setPath(dir.path()));
             QTest::keyClick(d.Text1, Qt::Key(key));
@@ -265,7 +266,7 @@ class SaveDialogTest : public QObject {
         QFETCH(QString, limit);
         QFETCH(bool, clear);
         QFETCH(QByteArray, expected);
-        Harness h;
+        Harness h(m_services);
         if (!limit.isEmpty())
             h.start(limit);
         if (clear)
@@ -283,7 +284,7 @@ class SaveDialogTest : public QObject {
 
     void fileIsStillOpenWhileSuccessBoxShows() {
         QTemporaryDir dir;
-        Form1 form;
+        Form1 form(m_services);
         bool openDuringBox = false;
         QByteArray onDiskDuringBox;
         const ScopedAnswers answers([&](const MessageBox::Shown&) {
@@ -299,13 +300,16 @@ class SaveDialogTest : public QObject {
 
     void secondSaveAppendsBlockAndKeepsFirst() {
         QTemporaryDir dir;
-        Harness h;
+        QString date = kDate;
+        Services clock;
+        clock.shortDate = [&date] { return date; };
+        Harness h(clock);
         h.start("10");
         h.boxes.forget();
         saveThroughDialog(*h.form, dir.path(), QStringLiteral("p"));
         const QByteArray first = readAll(dir.filePath("p.txt"));
         QCOMPARE(first, kHeader + "1\r\n1\r\n3\r\n5\r\n7\r\n");
-        const ScopedClock nextDay(QStringLiteral("08/12/2026"));
+        date = QStringLiteral("08/12/2026"); // the next day
         h.form->lista->Clear();
         h.form->lista->AddItem(1);
         saveThroughDialog(*h.form, dir.path(), QStringLiteral("p"));
@@ -330,16 +334,17 @@ class SaveDialogTest : public QObject {
         QTemporaryDir dir;
         const QString target = dir.filePath("p.txt");
         QVERIFY(writeFile(target, "old\r\n"));
-        Harness h;
+        std::binary_semaphore release(0);
+        std::atomic<bool> held = false;
+        Services slowDisk = m_services;
+        slowDisk.beforeChunk = [&](int64_t written) {
+            if (written > 0 && !held.exchange(true))
+                (void)release.try_acquire_for(std::chrono::seconds(10));
+        };
+        Harness h(slowDisk);
         h.start("2000000"); // some 1.2 MB of lines: two chunks
         h.boxes.forget();
         const quint64 generation = h.form->lista->store().changeCount();
-        std::binary_semaphore release(0);
-        std::atomic<bool> held = false;
-        const savekit::ScopedChunkHook slowDisk([&](int64_t written) {
-            if (written > 0 && !held.exchange(true))
-                (void)release.try_acquire_for(std::chrono::seconds(10));
-        });
         QByteArray onDiskAtBox;
         h.onBox = [&](const MessageBox::Shown&) { onDiskAtBox = readAll(target); };
         bool answered = false;
@@ -357,10 +362,12 @@ class SaveDialogTest : public QObject {
                         return false;
                     }
                 } paints;
-                d.progressBar()->installEventFilter(&paints);
-                QTRY_VERIFY(d.progressBar()->value() > 0 && paints.count > 0);
-                QVERIFY(d.progressBar()->isVisible());
-                QCOMPARE(d.progressBar()->accessibleName(), Form2::kProgressName);
+                QProgressBar* const bar = d.findChild<QProgressBar*>(QStringLiteral("progreso"));
+                QVERIFY(bar);
+                bar->installEventFilter(&paints);
+                QTRY_VERIFY(bar->value() > 0 && paints.count > 0);
+                QVERIFY(bar->isVisible());
+                QCOMPARE(bar->accessibleName(), Form2::kProgressName);
                 QVERIFY(!d.Command1->isEnabled());
                 d.Command1_Click();
                 QTest::keyClick(&d, Qt::Key_Escape);
@@ -408,7 +415,7 @@ class SaveDialogTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, file);
         QTemporaryDir dir;
-        Form1 form;
+        Form1 form(m_services);
         saveThroughDialog(form, dir.path(), name);
         QCOMPARE(entries(dir.path()), QStringList{file});
         QCOMPARE(readAll(dir.filePath(file)), kHeader + "1\r\n");
@@ -416,7 +423,7 @@ class SaveDialogTest : public QObject {
 
     void rootFolderGetsNoSecondSeparator() {
         ScopedAnswers answers;
-        Form1 form;
+        Form1 form(m_services);
         const QString name =
             QStringLiteral("tamizo-test-%1").arg(QCoreApplication::applicationPid());
         const QString expected = "/" + name + ".txt";
@@ -436,15 +443,14 @@ class SaveDialogTest : public QObject {
         QCOMPARE(answers.shown()[0].prompt.split('\n').value(1), "/no/" + name + ".txt");
     }
 
-    void headerTakesDateFromSeamAndSystemByDefault() {
+    void headerTakesTheDateGivenOrTheSystems() {
         QTemporaryDir dir;
-        Form1 form;
         {
-            const ScopedClock iso(QStringLiteral("2026-12-07"));
-            saveThroughDialog(form, dir.path(), QStringLiteral("a"));
+            Form1 iso(datedServices(QStringLiteral("2026-12-07")));
+            saveThroughDialog(iso, dir.path(), QStringLiteral("a"));
         }
         QCOMPARE(readAll(dir.filePath("a.txt")), QByteArray("---Tamizo, 2026-12-07---\r\n1\r\n"));
-        const ScopedClock system{QString()};
+        Form1 form; // the system's date
         const QString today = clock_::formatShortDate(QLocale::system(), QDate::currentDate());
         saveThroughDialog(form, dir.path(), QStringLiteral("b"));
         QCOMPARE(readAll(dir.filePath("b.txt")),
@@ -453,7 +459,7 @@ class SaveDialogTest : public QObject {
 
     void saveDuringSearchWritesPrimesFoundSoFar() {
         QTemporaryDir dir;
-        Harness h;
+        Harness h(m_services);
         std::vector<quint32> atSave;
         h.onYield = [&](int yield) {
             if (yield != 7) // at the checkpoint of candidate 799
@@ -490,7 +496,7 @@ class SaveDialogTest : public QObject {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("b/c"));
         QVERIFY(QDir(dir.path()).mkpath("a"));
-        Form1 form;
+        Form1 form(m_services);
         withSaveDialog(form, [&](Form2& d) {
             QVERIFY(d.Dir1->setPath(dir.path()));
             QTreeWidgetItem* b = d.Dir1->itemFor(dir.filePath("b"));
@@ -525,7 +531,7 @@ class SaveDialogTest : public QObject {
         for (const char* f : {"datos", ".cache", ".config/app/.git"})
             QVERIFY(QDir(dir.path()).mkpath(f));
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, m_services);
         const auto shown = [&](const char* f) {
             return d.Dir1->itemFor(dir.filePath(f)) != nullptr;
         };
@@ -540,7 +546,7 @@ class SaveDialogTest : public QObject {
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("file"), "x"));
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, m_services);
         QVERIFY(d.Dir1->setPath(dir.path()));
         QVERIFY(!d.Dir1->setPath(dir.filePath("missing")));
         QVERIFY(!d.Dir1->setPath(dir.filePath("file")));
@@ -556,7 +562,7 @@ class SaveDialogTest : public QObject {
         const ScopedAnswers answers;
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("next"));
-        Form1 form;
+        Form1 form(m_services);
         const DialogSession s = withSaveDialog(form, [&](Form2& d) {
             QVERIFY(d.Dir1->setPath(dir.path()));
             d.Drive1->addItem(dir.filePath("gone"));
@@ -577,7 +583,7 @@ class SaveDialogTest : public QObject {
 
     void choosingDriveMovesFolderListToItsRoot() {
         const ScopedAnswers answers;
-        Form1 form;
+        Form1 form(m_services);
         withSaveDialog(form, [&](Form2& d) {
             d.Drive1->showDrive(QStringLiteral("/elsewhere")); // shown quietly: no change event
             QVERIFY(answers.shown().empty());
@@ -635,8 +641,9 @@ class SaveDialogTest : public QObject {
         QFETCH(QString, current);
         QFETCH(QStringList, volumes);
         QFETCH(QString, drive);
-        QCOMPARE(DriveListBox::volumes(table, QStringLiteral("/home/ana"), current), volumes);
-        QCOMPARE(DriveListBox::driveOf(current, table), drive);
+        const auto parsed = mounts::parse(table);
+        QCOMPARE(DriveListBox::volumes(parsed, QStringLiteral("/home/ana"), current), volumes);
+        QCOMPARE(mounts::volumeOf(current, parsed), drive);
     }
 
     // No drive is asked for its state until the user picks it; one that doesn't answer in time
@@ -644,20 +651,20 @@ class SaveDialogTest : public QObject {
     void silentDriveIsNotReady() {
         const ScopedAnswers answers;
         const QString usb = QStringLiteral("/media/ana/USB");
-        const savekit::ScopedMountTable mounts(savekit::mountLine(usb, "vfat", "/dev/sdb1"));
+        Services services = m_services;
+        services.mounts = savekit::mountTable(savekit::mountLine(usb, "vfat", "/dev/sdb1"));
         std::promise<void> release; // the question ends with the test
         const auto asked = std::make_shared<std::atomic<int>>(0);
-        const savekit::ScopedReadyProbe probe(
-            [asked, usb, gate = release.get_future().share()](const QString& root) {
-                if (root == usb) {
-                    ++*asked;
-                    gate.wait();
-                }
-                return true;
-            },
-            100);
+        services.volumes.allowedMs = 100;
+        services.volumes.before = [asked, usb,
+                                   gate = release.get_future().share()](const QString& root) {
+            if (root == usb) {
+                ++*asked;
+                gate.wait();
+            }
+        };
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, services);
         QCOMPARE(asked->load(), 0);
         for (const QString& pick : {usb, QStringLiteral("/"), usb}) {
             d.Drive1->setCurrentIndex(d.Drive1->findText(pick));
@@ -693,11 +700,13 @@ class SaveDialogTest : public QObject {
         const QString base = QDir(dir.path()).canonicalPath();
         QVERIFY(QDir(base).mkpath("vol/sub") && QDir(base).mkpath("home"));
         QVERIFY(QFile::link(base + "/vol/sub", base + "/home/enlace"));
-        const savekit::ScopedMountTable mounts(
-            savekit::mountLine(base + "/vol", "vfat", "/dev/sdb1"));
+        const SilentPlaces silent({base + "/vol"}, 100);
+        Services services = m_services;
+        services.mounts =
+            savekit::mountTable(savekit::mountLine(base + "/vol", "vfat", "/dev/sdb1"));
+        services.volumes = silent.limits();
         PrimeStore list;
-        Form2 d(list);
-        const ScopedSilentPlaces silent({base + "/vol"}, 100);
+        Form2 d(list, services);
         const QString before = d.Dir1->path();
         const QString target = QDir::cleanPath(base + '/' + open);
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -726,10 +735,11 @@ class SaveDialogTest : public QObject {
         QVERIFY(QDir(base).mkpath("vol/sub"));
         QVERIFY(QDir(base).mkpath("home"));
         QVERIFY(QFile::link(base + "/vol/sub", base + "/home/enlace"));
-        const savekit::ScopedMountTable mounts(
-            savekit::mountLine(base + "/vol", "vfat", "/dev/sdb1"));
+        Services services = m_services;
+        services.mounts =
+            savekit::mountTable(savekit::mountLine(base + "/vol", "vfat", "/dev/sdb1"));
         PrimeStore list;
-        Form2 d(list);
+        Form2 d(list, services);
         QVERIFY(d.Dir1->setPath(base + "/home"));
         QCOMPARE(d.Drive1->Drive(), QStringLiteral("/"));
         d.Dir1->setCurrentItem(d.Dir1->itemFor(base + "/home/enlace"));

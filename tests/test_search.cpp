@@ -97,10 +97,11 @@ class SearchTest : public QObject {
         QFETCH(int, s2);
         QFETCH(QString, tail);
         int calls = 0;
-        const ScopedClock clock([&]() -> clock_::TimeOfDay {
+        Services clock;
+        clock.now = [&]() -> clock_::TimeOfDay {
             return ++calls == 1 ? clock_::TimeOfDay{h1, m1, s1} : clock_::TimeOfDay{h2, m2, s2};
-        });
-        Harness h;
+        };
+        Harness h(clock);
         h.start("30");
         QCOMPARE(calls, 2);
         QVERIFY2(h.boxes.shown().back().prompt.endsWith(tail),

@@ -35,10 +35,11 @@ const QStringList kLimits = {"50", "98", "99", "150", "1000", "2999", "5000"};
 constexpr int kMaxDepth = 4; // searches nested inside one another, at most
 
 struct Storm {
-    explicit Storm(unsigned seed) : rng(seed) {}
+    Storm(unsigned seed, const Services& services)
+        : rng(seed), form(std::make_unique<Form1>(services)) {}
 
     std::mt19937 rng;
-    std::unique_ptr<Form1> form = std::make_unique<Form1>();
+    std::unique_ptr<Form1> form;
     QTemporaryDir folder;
     std::map<int, reference::Action> actions; // the stops and starts, by yield number
     std::deque<bool> answers;                 // confirmations still to be answered
@@ -246,7 +247,7 @@ QList<QByteArrayList> blocksOf(const QByteArray& file) {
 class TestStorm : public QObject {
     Q_OBJECT
     int m_totalEvents = 0;
-    const ScopedClock m_clock{kDate};
+    const Services m_services = datedServices(kDate);
 
   private slots:
     void cleanupTestCase() {
@@ -267,7 +268,7 @@ class TestStorm : public QObject {
     void stormAtCheckpointsKeepsEverythingExact() {
         QFETCH(unsigned, seed);
         QFETCH(QString, limit);
-        Storm s(seed);
+        Storm s(seed, m_services);
         s.form->show();
         const ScopedAnswers answers([&s](const MessageBox::Shown& b) { return s.box(b); });
 

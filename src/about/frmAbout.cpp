@@ -62,11 +62,8 @@ QWidget* ruleLine(QWidget* parent, int index, QColor colour, double x1, double x
 
 // "&h" and the value's bytes in hexadecimal, most significant first.
 QString dwordText(const QByteArray& bytes) {
-    QString text = QStringLiteral("&h");
-    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
-        text +=
-            QStringLiteral("%1").arg(static_cast<uchar>(bytes[i]), 2, 16, QChar(u'0')).toUpper();
-    return text;
+    const std::string mostFirst(bytes.rbegin(), bytes.rend());
+    return QString::fromLatin1("&h" + QByteArray::fromStdString(mostFirst).toHex().toUpper());
 }
 
 // The value of a system call that worked; a failure is raised, for StartSysInfo's error branch.
@@ -77,7 +74,8 @@ template <class T> T orRaise(sys::Result<T> result) {
 }
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+frmAbout::frmAbout(Services services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)) {
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("Acerca de Tamizo"));
     setWindowIcon(QIcon(icons::appPixmap32()));
@@ -181,7 +179,7 @@ void frmAbout::cmdSysInfo_Click() {
 }
 
 void frmAbout::Label2_Click() {
-    if (!launcher::Shell(QStringLiteral("explorer.exe ") + kHomePage, 2))
+    if (!launcher::Shell(QStringLiteral("explorer.exe ") + kHomePage, 2, m_services.opener))
         MessageBox::MsgBox(kHomePageFailed, 16, QString());
 }
 
@@ -193,7 +191,7 @@ void frmAbout::StartSysInfo() {
         registry::HKEY root = registry::HKEY_LOCAL_MACHINE;
         // Location 1 is a command line, taken as it is, without looking for the file.
         if (GetKeyValue(root, gREGKEYSYSINFO, gREGVALSYSINFO, SysInfoPath)) {
-            orRaise(launcher::Shell(SysInfoPath, 1));
+            orRaise(launcher::Shell(SysInfoPath, 1, m_services.opener));
             return;
         }
         // Location 2 names a folder; the tool's file found in it is the very file started, as
@@ -216,7 +214,8 @@ bool frmAbout::GetKeyValue(registry::HKEY& KeyRoot, const QString& KeyName,
                            const QString& SubKeyRef, QString& KeyVal) {
     using namespace registry;
     // Registry text travels in the system's 8-bit code page (UTF-8 here).
-    const auto opened = RegOpenKeyExA(KeyRoot, KeyName.toUtf8().constData(), 0, kKeyAccess);
+    const auto opened = RegOpenKeyExA(KeyRoot, KeyName.toUtf8().constData(), 0, kKeyAccess,
+                                      m_services.hivePath, m_services.volumes);
     if (!opened) {
         KeyVal.clear();
         return false;

@@ -2,11 +2,13 @@
 // The About box: title and credit, the version line, the description, a link to the author's
 // home page, the e-mail address, "Aceptar", and a button that finds the system-information
 // tool through the registry and starts it. Shown modally with no owner; each opening is a new
-// dialog. The registry, the launcher and the file lookup are the system layer's, which
+// dialog. It reads the hive and starts the opener it is given (Services.h). The registry, the
+// launcher and the file lookup are the system layer's, which
 // reports failures as results; this class decides what to read, what to start and what to say,
 // and raises the failures that StartSysInfo sends to its one error branch.
 
 #include "Registry.h"
+#include "Services.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,7 +22,7 @@ class QWidget;
 class frmAbout : public QDialog {
     Q_OBJECT
   public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    explicit frmAbout(Services services = {}, QWidget* parent = nullptr);
 
     void Form_Load();
     void cmdOK_Click();
@@ -74,4 +76,6 @@ class frmAbout : public QDialog {
 
   private:
     void buildControls();
+
+    const Services m_services;
 };

@@ -13,39 +13,29 @@ bool fits16(long v) {
     return v >= -32768 && v <= 32767;
 }
 
-bool add16(qint16 a, qint16 b, qint16& out) {
-    const long r = long{a} + long{b};
+// Stores `r` when it fits; false, storing nothing, when it doesn't.
+bool store16(long r, qint16& out) {
     if (!fits16(r))
         return false;
     out = static_cast<qint16>(r);
     return true;
+}
+
+bool add16(qint16 a, qint16 b, qint16& out) {
+    return store16(long{a} + long{b}, out);
 }
 
 bool sub16(qint16 a, qint16 b, qint16& out) {
-    const long r = long{a} - long{b};
-    if (!fits16(r))
-        return false;
-    out = static_cast<qint16>(r);
-    return true;
+    return store16(long{a} - long{b}, out);
 }
 
 bool mul16(qint16 a, qint16 b, qint16& out) {
-    const long r = long{a} * long{b};
-    if (!fits16(r))
-        return false;
-    out = static_cast<qint16>(r);
-    return true;
+    return store16(long{a} * long{b}, out);
 }
 
 // Truncates toward zero.
 bool div16(qint16 a, qint16 b, qint16& out) {
-    if (b == 0)
-        return false;
-    const long r = long{a} / long{b};
-    if (!fits16(r))
-        return false;
-    out = static_cast<qint16>(r);
-    return true;
+    return b != 0 && store16(long{a} / long{b}, out);
 }
 
 // Nearest integer, halves to the even neighbour (the default rounding mode).
@@ -99,18 +89,9 @@ void DrawGradient(Surface& TheObj, qint16& ColorRed, qint16& ColorGreen, qint16&
                   qint16& ModLine, qint16& AutoReDrawObj, qint16& MoreR, qint16& MoreG,
                   qint16& MoreB) {
     // 1., 2. The divisors, clamped to 1..20 in the caller's variables.
-    if (MoreR <= 0)
-        MoreR = 1;
-    if (MoreG <= 0)
-        MoreG = 1;
-    if (MoreB <= 0)
-        MoreB = 1;
-    if (MoreR >= 20)
-        MoreR = 20;
-    if (MoreG >= 20)
-        MoreG = 20;
-    if (MoreB >= 20)
-        MoreB = 20;
+    MoreR = std::clamp<qint16>(MoreR, 1, 20);
+    MoreG = std::clamp<qint16>(MoreG, 1, 20);
+    MoreB = std::clamp<qint16>(MoreB, 1, 20);
 
     // 3. A surface that refuses the setting keeps its own.
     if (AutoReDrawObj == -1)

@@ -19,6 +19,8 @@ class CandidateJudge {
   public:
     explicit CandidateJudge(const PrimeStore& list) : m_list(list) {}
 
+    // Whether n goes in, without appending it: only tests ask, one candidate at a time, to
+    // compare each decision with the rule (appendCandidates decides the same, but appends).
     bool shouldAppend(uint64_t n);
     // Appends to `list` every candidate among the odd numbers first, first + 2, ..., last that
     // the rule lets in, in order, and stops at the first one the list refuses (it is full):
@@ -29,6 +31,8 @@ class CandidateJudge {
     uint64_t refused() const { return m_refused; }
     // Someone else changed the list: count exactly from now on.
     void listChangedElsewhere() { m_trusted = false; }
+    // Whether it still judges by the sieve; only tests ask, as nothing else shows which way it
+    // judged.
     bool trusted() const { return m_trusted; }
 
     // Exact count of the items that divide n, stopping once it reaches `enough`.

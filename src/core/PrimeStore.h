@@ -118,7 +118,8 @@ class PrimeStore {
     uint32_t at(int64_t i) const;
     // How many items equal v: a binary search in each ascending run.
     int64_t countOf(uint32_t v) const;
-    // A run is a longest stretch of items in which no item is below the one before it.
+    // A run is a longest stretch of items in which no item is below the one before it. Only
+    // tests ask, as nothing else shows how the store keeps its items.
     int64_t runCount() const { return static_cast<int64_t>(m_runs.size()); }
     // Grows with every change of the items: tells a reader whether the list changed since it
     // last looked.

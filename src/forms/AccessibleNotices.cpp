@@ -1,14 +1,9 @@
 #include "AccessibleNotices.h"
 
 #include <QAccessible>
-#include <QAccessibleEvent>
+#include <QMetaMethod>
 
 namespace {
-a11y::Recorder& recorder() {
-    static a11y::Recorder r;
-    return r;
-}
-
 // Hears from Qt when a screen reader comes or goes.
 class BridgeObserver : public QAccessible::ActivationObserver {
   public:
@@ -19,7 +14,7 @@ class BridgeObserver : public QAccessible::ActivationObserver {
 } // namespace
 
 bool a11y::listening() {
-    return recorder() || QAccessible::isActive();
+    return ListeningNotifier::instance().recorded() || QAccessible::isActive();
 }
 
 a11y::ListeningNotifier& a11y::ListeningNotifier::instance() {
@@ -32,16 +27,28 @@ a11y::ListeningNotifier& a11y::ListeningNotifier::instance() {
     return *notifier;
 }
 
-void a11y::send(QAccessibleEvent& event) {
-    if (recorder())
-        recorder()(event);
-    else
-        QAccessible::updateAccessibility(&event);
+bool a11y::ListeningNotifier::recorded() const {
+    static const QMetaMethod sent = QMetaMethod::fromSignal(&ListeningNotifier::sent);
+    return isSignalConnected(sent);
 }
 
-void a11y::setRecorderForTesting(Recorder r) {
-    recorder() = std::move(r);
-    emit ListeningNotifier::instance().changed(listening());
+void a11y::ListeningNotifier::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&ListeningNotifier::sent))
+        emit changed(listening());
+}
+
+void a11y::ListeningNotifier::disconnectNotify(const QMetaMethod& signal) {
+    // Qt still holds its connection lock here: the news goes out once it has let go.
+    if (signal == QMetaMethod::fromSignal(&ListeningNotifier::sent))
+        QMetaObject::invokeMethod(
+            this, [this] { emit changed(listening()); }, Qt::QueuedConnection);
+}
+
+void a11y::send(QAccessibleEvent& event) {
+    if (ListeningNotifier& notifier = ListeningNotifier::instance(); notifier.recorded())
+        emit notifier.sent(event);
+    else
+        QAccessible::updateAccessibility(&event);
 }
 
 void a11y::dropStaleInterface(QObject* object, bool (*isRight)(QAccessibleInterface*)) {

@@ -4,35 +4,38 @@
 // that keeps a stream of such notices down to a few a second. It decides neither what a control
 // exposes nor when a change happens.
 
+#include <QAccessibleEvent>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 
-class QAccessibleEvent;
 class QAccessibleInterface;
 
 namespace a11y {
 
-// Whether anybody hears the notices: a screen reader through Qt's bridge, or a test's recorder.
+// Whether anybody hears the notices: a screen reader through Qt's bridge, or a receiver of
+// ListeningNotifier::sent (a test's recorder).
 bool listening();
 
 // Tells when listening() changes, so that a control can leave its hot paths alone while nobody
-// listens.
+// listens; and, while anybody receives `sent`, every notice in place of Qt's bridge, whether or
+// not the platform has one (the offscreen platform has none).
 class ListeningNotifier : public QObject {
     Q_OBJECT
   public:
     static ListeningNotifier& instance();
+    bool recorded() const; // whether anybody receives `sent`
   signals:
     void changed(bool listening);
-};
-// Hands the notice to Qt's bridge, or to the recorder while one is set.
-void send(QAccessibleEvent& event);
+    void sent(QAccessibleEvent& event);
 
-// Seam: while set, every notice goes to `recorder` instead of Qt's bridge, whether or not the
-// platform has one (the offscreen platform has none). Empty to go back to the bridge.
-using Recorder = std::function<void(QAccessibleEvent&)>;
-void setRecorderForTesting(Recorder recorder);
+  protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+};
+// Hands the notice to Qt's bridge, or to the receivers of ListeningNotifier::sent.
+void send(QAccessibleEvent& event);
 
 // Qt keeps the first interface it makes for an object. One made before the object got the
 // interface it is meant to have (while it was being built, say) is thrown away here, so the

@@ -1,20 +1,12 @@
 #include "Events.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <algorithm>
 #include <chrono>
 #include <optional>
 
 namespace {
-std::function<void()>& hook() {
-    static std::function<void()> h;
-    return h;
-}
-std::function<void()>& afterHook() {
-    static std::function<void()> h;
-    return h;
-}
-
 using Clock = std::chrono::steady_clock;
 
 // Decides at each yield whether the event loop has to run; it never runs the loop nor looks at
@@ -78,27 +70,35 @@ std::optional<bool>& decided() {
 }
 } // namespace
 
+events::Yields& events::Yields::instance() {
+    static auto* yields = new Yields; // lives as long as the program
+    return *yields;
+}
+
+bool events::Yields::connected() const {
+    static const QMetaMethod starting = QMetaMethod::fromSignal(&Yields::starting);
+    static const QMetaMethod ended = QMetaMethod::fromSignal(&Yields::ended);
+    return isSignalConnected(starting) || isSignalConnected(ended);
+}
+
 bool events::yieldToEvents() {
-    const bool hooked = hook() || afterHook();
-    if (hook()) {
-        auto h = hook(); // the hook may replace itself
-        h();
-    }
+    Yields& yields = Yields::instance();
+    const bool heard = yields.connected();
+    if (heard)
+        emit yields.starting();
     const bool due = decided() ? *decided() : pace().due();
     decided().reset();
     if (due) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         pace().ran();
     }
-    if (afterHook()) {
-        auto h = afterHook();
-        h();
-    }
-    return hooked || due;
+    if (heard)
+        emit yields.ended();
+    return heard || due;
 }
 
 int events::quietYields() {
-    if (hook() || afterHook() || decided())
+    if (Yields::instance().connected() || decided())
         return 0;
     return std::max(0, pace().quiet());
 }
@@ -110,10 +110,5 @@ void events::passQuietYields(int n) {
 bool events::yieldWillRun() {
     if (!decided())
         decided() = pace().due();
-    return *decided() || hook() || afterHook();
-}
-
-void events::setYieldHook(std::function<void()> before, std::function<void()> after) {
-    hook() = std::move(before);
-    afterHook() = std::move(after);
+    return *decided() || Yields::instance().connected();
 }

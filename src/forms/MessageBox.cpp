@@ -7,22 +7,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 namespace {
-struct Seam {
-    bool testing = false;
-    std::deque<int> answers;
-    MessageBox::Handler handler;
-    std::vector<MessageBox::Shown> shown;
-    int unscripted = 0;
-};
-Seam& seam() {
-    static Seam s;
-    return s;
+MessageBox::Handler& answerer() {
+    static MessageBox::Handler a;
+    return a;
 }
 MessageBox::ProgramWords& words() {
     static MessageBox::ProgramWords w;
@@ -104,20 +96,9 @@ int MessageBox::MsgBox(const QString& prompt, int style, const std::optional<QSt
     // Whatever is on screen when a box opens must be painted first.
     Pacer::flush();
 
-    Seam& s = seam();
-    if (s.testing || !s.answers.empty() || s.handler) {
-        s.shown.push_back(box);
-        if (!s.answers.empty()) {
-            const int a = s.answers.front();
-            s.answers.pop_front();
-            return a;
-        }
-        if (s.handler) {
-            Handler h = s.handler; // the handler may replace itself
-            return h(box);
-        }
-        ++s.unscripted;
-        return defaultAnswer(style);
+    if (answerer()) {
+        const Handler answer = answerer(); // it may replace itself
+        return answer(box);
     }
 
     const std::unique_ptr<QMessageBox> mb = build(box);
@@ -256,27 +237,8 @@ int MessageBox::lineWidthLimit(const QScreen& screen) {
     return screen.availableGeometry().width() * 5 / 8;
 }
 
-void MessageBox::setTesting(bool on) {
-    seam().testing = on;
-}
-void MessageBox::setNextAnswer(int answer) {
-    seam().answers.push_back(answer);
-}
-void MessageBox::setHandler(Handler handler) {
-    seam().handler = std::move(handler);
-}
-void MessageBox::reset() {
-    Seam& s = seam();
-    s.answers.clear();
-    s.handler = nullptr;
-    s.shown.clear();
-    s.unscripted = 0;
-}
-const std::vector<MessageBox::Shown>& MessageBox::shown() {
-    return seam().shown;
-}
-int MessageBox::unscriptedCount() {
-    return seam().unscripted;
+void MessageBox::setAnswerer(Handler a) {
+    answerer() = std::move(a);
 }
 
 void MessageBox::closeOpenBoxes() {

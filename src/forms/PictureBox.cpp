@@ -2,7 +2,6 @@
 
 #include "Twips.h"
 
-#include <QPainter>
 #include <cmath>
 
 PictureBox::PictureBox(QWidget* parent, bool sunkenBorder)

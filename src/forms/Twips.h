@@ -17,7 +17,6 @@ inline int fromPx(int px) {
     return px * kPerPixel;
 }
 
-// Places a widget by its design geometry in twips.
 // A control's place in its window, in twips.
 struct Rect {
     double left, top, width, height;

@@ -1,14 +1,12 @@
 #include "Form1.h"
 
 #include "CandidateJudge.h"
-#include "Clock.h"
 #include "Events.h"
 #include "FittedSurface.h"
 #include "Form2.h"
 #include "FormsFont.h"
 #include "Gradient.h"
 #include "GraphicalButton.h"
-#include "LimitText.h"
 #include "LineEditAccessible.h"
 #include "ListBox.h"
 #include "MainPictures.h"
@@ -87,7 +85,7 @@ int secondsOfDay(const clock_::TimeOfDay& t) {
 }
 } // namespace
 
-Form1::Form1(QWidget* parent) : Form(parent) {
+Form1::Form1(Services services, QWidget* parent) : Form(parent), m_services(std::move(services)) {
     setObjectName("Form1");
     setWindowTitle(program::title());
     setWindowIcon(icons::appIcon());
@@ -251,7 +249,7 @@ void Form1::Calcula() {
     ++m_searches;
     const auto searchEnded = qScopeGuard([this] { --m_searches; });
     pointer::setMousePointer(pointer::kHourglass);
-    const int start = secondsOfDay(clock_::now());
+    const int start = secondsOfDay(m_services.now());
     lista->Clear();
     // A list that takes no more items ends the search as a stop does.
     bool full = !lista->AddItem(1);
@@ -313,7 +311,7 @@ void Form1::Calcula() {
         full = true;
     drawProgress(progress);
 
-    const int end = secondsOfDay(clock_::now());
+    const int end = secondsOfDay(m_services.now());
     const qint64 N = lista->ListCount();
     // Times of day: a search that runs past midnight has crossed into the next day.
     const int elapsed = end >= start ? end - start : end - start + 24 * 60 * 60;
@@ -422,7 +420,7 @@ void Form1::Command2_MouseMove() {
     tooltip(QStringLiteral("Detiene el cálculo."));
 }
 void Form1::Command3_Click() {
-    Form2::showModal(lista->store());
+    Form2::showModal(lista->store(), m_services);
 }
 void Form1::Command3_MouseMove() {
     tooltip(QStringLiteral("Guardar los números calculados en un fichero de texto"));
@@ -437,11 +435,11 @@ void Form1::mStop_Click() {
     StopRequested = true;
 }
 void Form1::mSave_Click() {
-    Form2::showModal(lista->store());
+    Form2::showModal(lista->store(), m_services);
 }
 void Form1::mAbout_Click() {
     // A new dialog each time, with no owner; it is gone once it closes.
-    frmAbout dialog;
+    frmAbout dialog(m_services);
     dialog.exec();
 }
 

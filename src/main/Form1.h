@@ -1,19 +1,4 @@
 #pragma once
-// How Tamizo is put together, from the bottom up (each folder is one static library):
-//
-//   src/core/        the logic, no widgets: PrimeStore (the list, about a byte an item),
-//                    CandidateJudge and OddSieve (which candidates go in), LimitText (reading
-//                    the limit), ListText (the list file's lines)
-//   src/system/      the system's services: registry and hive, launcher, file lookup, numbered
-//                    text files, clock and date, stack headroom, how memory is handed out;
-//                    failures as sys::Result
-//   src/forms/       the forms toolkit on Qt Widgets: twips, forms and controls, ListBox (a view
-//                    of a PrimeStore), PictureBox, MessageBox, pointer, yield, repaint pacer
-//   src/appearance/  layout scaler, gradient painter, the program's icon and identity
-//   src/save/        Form2, the save dialog, and the list-file writer
-//   src/about/       frmAbout, the About box
-//   src/main/        Form1 (this window) and main()
-//
 // The main window: the limit field, the prime list, the three commands, the progress and hint
 // strip, the credit line and the menus. It routes every user action to its operation and runs
 // the prime search (Calcula) on the user-interface thread, yielding at its checkpoints. It owns
@@ -23,6 +8,7 @@
 #include "Form.h"
 #include "LimitText.h"
 #include "PrimeStore.h"
+#include "Services.h"
 
 #include <QString>
 #include <optional>
@@ -40,7 +26,8 @@ class ProgressStrip;
 class Form1 : public Form {
     Q_OBJECT
   public:
-    explicit Form1(QWidget* parent = nullptr);
+    // `services` are the system's as this window and the dialogs it opens see them.
+    explicit Form1(Services services = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Shared between the search and the other handlers.
@@ -125,6 +112,7 @@ class Form1 : public Form {
     void buildMenus();
     void surfaceMouseMove(QMouseEvent* e);
 
+    const Services m_services;
     PrimeStore m_primes;
     bool m_closed = false;
     int m_searches = 0;   // searches running, one inside another

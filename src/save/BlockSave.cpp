@@ -16,8 +16,10 @@ constexpr int kShowEveryMs = 100;
 constexpr uint kStackBytes = 256 * 1024;
 } // namespace
 
-BlockSave::BlockSave(int fileNumber, const QString& shortDate, const PrimeStore& items)
-    : m_fileNumber(fileNumber), m_shortDate(shortDate), m_items(items) {}
+BlockSave::BlockSave(int fileNumber, const QString& shortDate, const PrimeStore& items,
+                     std::function<void(int64_t written)> beforeChunk)
+    : m_fileNumber(fileNumber), m_shortDate(shortDate),
+      m_items(items), m_progress{0, false, std::move(beforeChunk)} {}
 
 sys::Status BlockSave::write() {
     sys::Status s = listfile::writeBlock(m_fileNumber, m_shortDate, m_items, &m_progress);

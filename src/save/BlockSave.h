@@ -16,7 +16,8 @@ class PrimeStore;
 
 class BlockSave {
   public:
-    BlockSave(int fileNumber, const QString& shortDate, const PrimeStore& items);
+    BlockSave(int fileNumber, const QString& shortDate, const PrimeStore& items,
+              std::function<void(int64_t written)> beforeChunk = {});
 
     // Writes the block and flushes it, handling events until both are done, and tells `shown`
     // how many items have gone to the file, of how many, now and then (at least at the start

@@ -1,7 +1,5 @@
 #include "DirListBox.h"
 
-#include "MountTable.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +14,8 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kFilledRole = Qt::UserRole + 1;
 } // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QTreeWidget(parent) {
+DirListBox::DirListBox(Mounts mounts, bounded::Limits limits, QWidget* parent)
+    : QTreeWidget(parent), m_mounts(std::move(mounts)), m_limits(std::move(limits)) {
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -53,7 +52,7 @@ bool DirListBox::fill(QTreeWidgetItem* item) {
     const QString prefix = path.endsWith('/') ? path : path + '/';
     // Hidden folders are left out; setPath shows those that the current path goes through,
     // which may be there already.
-    const auto names = folders::subfolders(path);
+    const auto names = folders::subfolders(path, volumeOf(), m_limits);
     if (!names)
         return false; // tried again when it is next expanded
     QStringList shown;
@@ -84,14 +83,14 @@ QTreeWidgetItem* DirListBox::itemFor(const QString& folder) const {
 }
 
 bool DirListBox::setPath(const QString& folder) {
-    const auto found = folders::resolve(folder);
+    const auto volumeOf = this->volumeOf();
+    const auto found = folders::resolve(folder, volumeOf, m_limits);
     if (!found)
         return false;
     const QString written = QFileInfo(folder).absoluteFilePath();
     // The path as written, unless ".." in it could mean something else than it seems after a
     // link: then the real one.
     QString path = written.split('/').contains("..") ? found->real : QDir::cleanPath(written);
-    const auto volumeOf = mounts::lookup();
     QString root = volumeOf(path);
     // A link onto another volume is followed there, so that the tree stands on the volume that
     // really holds the folder.
@@ -140,7 +139,7 @@ bool DirListBox::setPath(const QString& folder) {
 }
 
 sys::Status DirListBox::stillChosen() const {
-    const auto now = folders::resolve(m_path);
+    const auto now = folders::resolve(m_path, volumeOf(), m_limits);
     if (!now)
         return now.error();
     if (now->id != m_id)

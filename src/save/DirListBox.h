@@ -3,10 +3,10 @@
 // on the way to it opened and the current path highlighted. Hidden folders are left out, except
 // those that the current path goes through. Double-click or Enter on a folder makes it the
 // current path; a single click only highlights. Subfolders are read when their folder is first
-// expanded. Every question to the file system goes through the bounded worker (Folders.h), so a
-// volume that doesn't answer makes its folders unavailable after a couple of seconds instead of
-// holding the window. It reads folders only; it knows nothing of files or of the drive list's
-// entries.
+// expanded. The volumes are those of the mount table it is given. Every question to the file system
+// goes through the bounded worker (Folders.h), so a volume that doesn't answer makes its folders
+// unavailable after a couple of seconds instead of holding the window. It reads folders only; it
+// knows nothing of files or of the drive list's entries.
 
 #include "Folders.h"
 
@@ -15,7 +15,9 @@
 class DirListBox : public QTreeWidget {
     Q_OBJECT
   public:
-    explicit DirListBox(QWidget* parent = nullptr);
+    using Mounts = std::function<std::vector<mounts::Mount>()>;
+    explicit DirListBox(Mounts mounts = mounts::current, bounded::Limits limits = {},
+                        QWidget* parent = nullptr);
 
     // The current path: absolute, "/" separated, no trailing separator except on a root.
     QString path() const { return m_path; }
@@ -45,6 +47,10 @@ class DirListBox : public QTreeWidget {
     bool fill(QTreeWidgetItem* item);
     void open(QTreeWidgetItem* item);
 
+    mounts::VolumeOf volumeOf() const { return mounts::lookup(m_mounts()); }
+
+    Mounts m_mounts;
+    bounded::Limits m_limits;
     QString m_path;
     folders::Identity m_id;
 };

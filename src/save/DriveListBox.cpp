@@ -1,8 +1,5 @@
 #include "DriveListBox.h"
 
-#include "Bounded.h"
-#include "MountTable.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -12,16 +9,6 @@
 namespace {
 
 using mounts::Mount;
-
-struct Probe {
-    std::function<bool(const QString&)> ask;
-    int timeoutMs = -1;
-};
-
-Probe& probe() {
-    static Probe p;
-    return p;
-}
 
 bool withinAny(const QString& path, std::initializer_list<const char*> folders) {
     return std::any_of(folders.begin(), folders.end(),
@@ -59,8 +46,10 @@ bool folderAnswers(const QString& root) {
            QDirIterator(root, QDir::AllEntries | QDir::Hidden | QDir::System).hasNext();
 }
 
-// The entries for `mounts`: "/" first, then the others sorted.
-QStringList listed(const std::vector<Mount>& mounts, const QString& home, const QString& current) {
+} // namespace
+
+QStringList DriveListBox::volumes(const std::vector<Mount>& mounts, const QString& home,
+                                  const QString& current) {
     QStringList others;
     for (const QString& path : {home, current})
         if (!path.isEmpty())
@@ -74,40 +63,20 @@ QStringList listed(const std::vector<Mount>& mounts, const QString& home, const 
     return QStringList{QDir::rootPath()} + others;
 }
 
-} // namespace
-
-DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
-    addItems(volumes());
+DriveListBox::DriveListBox(const std::vector<Mount>& mounts, QWidget* parent) : QComboBox(parent) {
+    addItems(volumes(mounts, QDir::homePath(), QDir::currentPath()));
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_quiet)
             emit Change();
     });
 }
 
-QStringList DriveListBox::volumes() {
-    return listed(mounts::current(), QDir::homePath(), QDir::currentPath());
-}
-
-QStringList DriveListBox::volumes(const QByteArray& table, const QString& home,
-                                  const QString& current) {
-    return listed(mounts::parse(table), home, current);
-}
-
-QString DriveListBox::driveOf(const QString& path, const QByteArray& table) {
-    return mounts::volumeOf(path, mounts::parse(table));
-}
-
-bool DriveListBox::isReady(const QString& root) {
-    const auto ask = probe().ask ? probe().ask : folderAnswers;
+bool DriveListBox::isReady(const QString& root, const bounded::Limits& limits) {
     // A volume that doesn't answer (a network share whose server is gone) holds the worker's
     // thread, not the window's.
     return bounded::ask<bool>(
-               root, [ask, root] { return ask(root); }, probe().timeoutMs)
+               root, [root] { return folderAnswers(root); }, limits)
         .value_or(false);
-}
-
-void DriveListBox::setReadyProbe(std::function<bool(const QString&)> ask, int timeoutMs) {
-    probe() = Probe{std::move(ask), timeoutMs};
 }
 
 QString DriveListBox::Drive() const {

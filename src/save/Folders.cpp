@@ -1,8 +1,5 @@
 #include "Folders.h"
 
-#include "Bounded.h"
-#include "MountTable.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -18,7 +15,7 @@
 namespace folders {
 namespace {
 
-using VolumeOf = std::function<QString(const QString&)>;
+using mounts::VolumeOf;
 
 constexpr int kMaxLinks = 40; // as the kernel allows in one path
 
@@ -107,14 +104,18 @@ void follow(Walk& w, const QString& volume, const VolumeOf& volumeOf) {
 }
 
 // Follows `w` to its end, one bounded question for each volume on the way.
-sys::Result<Identity> finish(Walk w, const VolumeOf& volumeOf, QString* real) {
+sys::Result<Identity> finish(Walk w, const VolumeOf& volumeOf, const bounded::Limits& limits,
+                             QString* real) {
     for (w.tidy(); !w.over(); w.tidy()) {
         const QString volume = volumeOf(w.next());
-        const auto step = bounded::ask<Walk>(volume, [w, volume, volumeOf] {
-            Walk v = w;
-            follow(v, volume, volumeOf);
-            return v;
-        });
+        const auto step = bounded::ask<Walk>(
+            volume,
+            [w, volume, volumeOf] {
+                Walk v = w;
+                follow(v, volume, volumeOf);
+                return v;
+            },
+            limits);
         if (!step)
             return sys::Error{ETIMEDOUT};
         w = *step;
@@ -172,27 +173,27 @@ Listing list(const QString& folder, const QString& volume, const VolumeOf& volum
 
 } // namespace
 
-sys::Result<Folder> resolve(const QString& path) {
+sys::Result<Folder> resolve(const QString& path, const VolumeOf& volumeOf,
+                            const bounded::Limits& limits) {
     if (path.isEmpty())
         return sys::Error{ENOENT};
-    const VolumeOf volumeOf = mounts::lookup();
     Folder folder;
-    const auto id = finish(start(absolute(path), volumeOf), volumeOf, &folder.real);
+    const auto id = finish(start(absolute(path), volumeOf), volumeOf, limits, &folder.real);
     if (!id)
         return id.error();
     folder.id = *id;
     return folder;
 }
 
-sys::Result<QStringList> subfolders(const QString& path) {
-    const auto folder = resolve(path);
+sys::Result<QStringList> subfolders(const QString& path, const VolumeOf& volumeOf,
+                                    const bounded::Limits& limits) {
+    const auto folder = resolve(path, volumeOf, limits);
     if (!folder)
         return folder.error();
-    const VolumeOf volumeOf = mounts::lookup();
     const QString real = folder->real;
     const QString volume = volumeOf(real);
     const auto listing = bounded::ask<Listing>(
-        volume, [real, volume, volumeOf] { return list(real, volume, volumeOf); });
+        volume, [real, volume, volumeOf] { return list(real, volume, volumeOf); }, limits);
     if (!listing)
         return sys::Error{ETIMEDOUT};
     if (listing->error)
@@ -200,7 +201,7 @@ sys::Result<QStringList> subfolders(const QString& path) {
     QStringList names = listing->folders;
     QString ignored;
     for (const auto& [name, walk] : listing->links)
-        if (finish(walk, volumeOf, &ignored))
+        if (finish(walk, volumeOf, limits, &ignored))
             names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;

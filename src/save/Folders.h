@@ -3,10 +3,12 @@
 // through the bounded worker (Bounded.h) under the volume that it touches, which the mount table
 // tells without touching any volume: the real folder that a path names, with its identity, and
 // the folders that a folder holds. A path is followed step by step, each step under the volume
-// it lies on, so that a link into a volume that doesn't answer holds that volume only, never
-// the one the link lies on. A volume that doesn't answer in time fails the question with
-// ETIMEDOUT. It builds no widgets and knows nothing of the drive list's entries.
+// it lies on (as `volumeOf` tells), so that a link into a volume that doesn't answer holds that
+// volume only, never the one the link lies on. A volume that doesn't answer in time fails the
+// question with ETIMEDOUT. It builds no widgets and knows nothing of the drive list's entries.
 
+#include "Bounded.h"
+#include "MountTable.h"
 #include "Result.h"
 
 #include <QString>
@@ -32,10 +34,12 @@ struct Folder {
 // The folder that `path` (absolute, or relative to the current folder) names, when it is one this
 // user can open and read. Failures: the errno of the step that failed (ENOENT, ENOTDIR, EACCES,
 // ELOOP ...), ETIMEDOUT when a volume on the way didn't answer in time.
-sys::Result<Folder> resolve(const QString& path);
+sys::Result<Folder> resolve(const QString& path, const mounts::VolumeOf& volumeOf,
+                            const bounded::Limits& limits = {});
 
 // The names of the folders in `folder`, links to folders included, hidden ones (".name") left
 // out, sorted without regard to case. A link whose target doesn't answer in time is left out.
-sys::Result<QStringList> subfolders(const QString& folder);
+sys::Result<QStringList> subfolders(const QString& folder, const mounts::VolumeOf& volumeOf,
+                                    const bounded::Limits& limits = {});
 
 } // namespace folders

@@ -1,7 +1,6 @@
 #include "Form2.h"
 
 #include "BlockSave.h"
-#include "Clock.h"
 #include "DialogWindow.h"
 #include "DirListBox.h"
 #include "DriveListBox.h"
@@ -66,7 +65,8 @@ QString notRestored(const sys::Status& undone) {
 
 } // namespace
 
-Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags), m_lista(lista) {
+Form2::Form2(const PrimeStore& lista, Services services, QWidget* parent)
+    : QDialog(parent, kFlags), m_lista(lista), m_services(std::move(services)) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Guardar números"));
     setWindowIcon(icons::appIcon());
@@ -75,10 +75,10 @@ Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags)
 
     Label1 = label(this, "Label1", QStringLiteral("Buscar en:"));
     twips::setGeometry(Label1, 120, 120, 855, 255);
-    Drive1 = new DriveListBox(this);
+    Drive1 = new DriveListBox(m_services.mounts(), this);
     Drive1->setObjectName("Drive1");
     twips::setGeometry(Drive1, 1080, 120, 2775, 315);
-    Dir1 = new DirListBox(this);
+    Dir1 = new DirListBox(m_services.mounts, m_services.volumes, this);
     Dir1->setObjectName("Dir1");
     twips::setGeometry(Dir1, 120, 600, 3735, 2115);
     Label2 = label(this, "Label2", QStringLiteral("Nombre de archivo:"));
@@ -139,8 +139,8 @@ Form2::Form2(const PrimeStore& lista, QWidget* parent) : QDialog(parent, kFlags)
     forms::fitOnScreen(this);
 }
 
-void Form2::showModal(const PrimeStore& lista) {
-    Form2 dialog(lista); // no owner; gone when this returns
+void Form2::showModal(const PrimeStore& lista, const Services& services) {
+    Form2 dialog(lista, services); // no owner; gone when this returns
     dialog.exec();
 }
 
@@ -175,7 +175,7 @@ void Form2::Command1_Click() {
     if (const auto s = textfiles::OpenAppend(*f, path); !s)
         return reportFailure(path, systemErrorText(s.code()));
     // 6-7. The header for today's date and every item; all of it must reach the file.
-    BlockSave save(*f, clock_::shortDate(), m_lista);
+    BlockSave save(*f, m_services.shortDate(), m_lista, m_services.beforeChunk);
     const sys::Status s = writeShowingProgress(save);
     // Closed while it wrote: the file goes back to what it was, even when all of it got there.
     if (save.cancelled()) {
@@ -236,7 +236,7 @@ void Form2::Drive1_Change() {
         failed = true;
     // The drive is asked whether it is ready before the folder list reads it, so that a drive
     // that doesn't answer can't hold the window; then the folder list moves to its root.
-    else if (!DriveListBox::isReady(root))
+    else if (!DriveListBox::isReady(root, m_services.volumes))
         failed = true;
     else if (!Dir1->setPath(root))
         failed = true;

@@ -9,6 +9,7 @@
 // It does not decide the file's format (ListFile does) nor how files are opened (TextFiles).
 
 #include "Result.h"
+#include "Services.h"
 
 #include <QDialog>
 
@@ -25,10 +26,10 @@ class PrimeStore;
 class Form2 : public QDialog {
     Q_OBJECT
   public:
-    explicit Form2(const PrimeStore& lista, QWidget* parent = nullptr);
+    explicit Form2(const PrimeStore& lista, Services services = {}, QWidget* parent = nullptr);
 
     // Creates the dialog with no owner, shows it modally and destroys it when it has closed.
-    static void showModal(const PrimeStore& lista);
+    static void showModal(const PrimeStore& lista, const Services& services);
     // True while some save dialog is writing its list: until it ends, the list must not change.
     static bool saving();
 
@@ -52,9 +53,6 @@ class Form2 : public QDialog {
     static inline const QString kNoDrive = QStringLiteral("Unidad no disponible.");
     static inline const QString kProgressName = QStringLiteral("Guardando el archivo");
 
-    // How far the running save is; hidden while none runs.
-    QProgressBar* progressBar() const { return m_progress; }
-
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -66,6 +64,7 @@ class Form2 : public QDialog {
     sys::Status writeShowingProgress(BlockSave& save);
 
     const PrimeStore& m_lista;
-    QProgressBar* m_progress;
+    const Services m_services;
+    QProgressBar* m_progress;    // how far the running save is; hidden while none runs
     BlockSave* m_save = nullptr; // the save that is writing, if any
 };

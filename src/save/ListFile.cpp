@@ -11,17 +11,6 @@
 
 static_assert(listfile::kChunkBytes >= qsizetype(listtext::kLineMax));
 
-namespace {
-listfile::ChunkHook& chunkHook() {
-    static listfile::ChunkHook hook;
-    return hook;
-}
-} // namespace
-
-void listfile::setChunkHook(ChunkHook hook) {
-    chunkHook() = std::move(hook);
-}
-
 QString listfile::fullName(const QString& folder, const QString& name, QChar separator) {
     QString path = folder;
     if (!path.endsWith(separator))
@@ -66,8 +55,8 @@ sys::Status listfile::writeBlock(int fileNumber, const QString& shortDate, const
     auto drain = [&](int64_t upTo) -> sys::Status {
         if (progress && progress->cancelled.load(std::memory_order_relaxed))
             return sys::Error{ECANCELED};
-        if (const ChunkHook& hook = chunkHook())
-            hook(written);
+        if (progress && progress->beforeChunk)
+            progress->beforeChunk(written);
         const sys::Status s = textfiles::WriteBytes(fileNumber, {begin, p - begin});
         p = begin;
         if (!s)

@@ -39,10 +39,13 @@ QString oneLine(const QString& text);
 // The header line, without its line end.
 QString header(const QString& shortDate);
 
-// How far a block is, for another thread to read, and that thread's request to stop it.
+// How far a block is, for another thread to read, and that thread's request to stop it; and
+// what runs on the writing thread before each chunk goes to the file, with the items written so
+// far (a slow disk, for a test).
 struct Progress {
     std::atomic<int64_t> written{0}; // items whose lines have gone to the file
     std::atomic<bool> cancelled{false};
+    std::function<void(int64_t written)> beforeChunk;
 };
 
 // Appends one block to the file open under `fileNumber`: the header for `shortDate`, then the
@@ -50,10 +53,5 @@ struct Progress {
 // `progress` was cancelled before the last chunk went out (what went before stays written).
 sys::Status writeBlock(int fileNumber, const QString& shortDate, const PrimeStore& items,
                        Progress* progress = nullptr);
-
-// Called on the writing thread before each chunk goes to the file, with the items written so
-// far; nothing by default. For tests that need a slow disk.
-using ChunkHook = std::function<void(int64_t written)>;
-void setChunkHook(ChunkHook hook);
 
 } // namespace listfile

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <pthread.h>
 
@@ -20,8 +19,6 @@ struct State {
     std::mutex mutex;
     std::condition_variable answered;
     QSet<QString> held; // places with a thread that has not come back
-    int allowedMs = kTimeAllowedMs;
-    std::function<void(const QString&)> hook;
 };
 State& state() {
     static State s;
@@ -65,25 +62,21 @@ bool startThread(std::function<void()> body) {
 
 } // namespace
 
-bool run(const QString& place, std::function<void()> work, int allowedMs) {
+bool run(const QString& place, std::function<void()> work, const Limits& limits) {
     State& s = state();
     struct Call {
         bool done = false;
     };
     const auto call = std::make_shared<Call>();
-    std::function<void(const QString&)> hook;
     {
         const std::lock_guard lock(s.mutex);
         if (s.held.contains(place))
             return false; // its thread is still out there: don't send another one after it
         s.held.insert(place);
-        hook = s.hook;
-        if (allowedMs < 0)
-            allowedMs = s.allowedMs;
     }
-    const bool started = startThread([call, place, hook = std::move(hook), work = std::move(work)] {
-        if (hook)
-            hook(place);
+    const bool started = startThread([call, place, before = limits.before, work = std::move(work)] {
+        if (before)
+            before(place);
         work();
         State& s = state();
         const std::lock_guard lock(s.mutex);
@@ -100,8 +93,9 @@ bool run(const QString& place, std::function<void()> work, int allowedMs) {
     // nothing else runs in the middle of the caller's work; a slow one lets the window paint.
     using Clock = std::chrono::steady_clock;
     const auto begun = Clock::now();
-    const auto deadline = begun + std::chrono::milliseconds(allowedMs);
-    const auto patience = begun + std::chrono::milliseconds(std::min(kPatienceMs, allowedMs));
+    const auto deadline = begun + std::chrono::milliseconds(limits.allowedMs);
+    const auto patience =
+        begun + std::chrono::milliseconds(std::min(kPatienceMs, limits.allowedMs));
     std::unique_lock lock(s.mutex);
     if (s.answered.wait_until(lock, patience, [&] { return call->done; }))
         return true;
@@ -119,21 +113,6 @@ bool run(const QString& place, std::function<void()> work, int allowedMs) {
 bool held(const QString& place) {
     const std::lock_guard lock(state().mutex);
     return state().held.contains(place);
-}
-
-void setTimeAllowed(int ms) {
-    const std::lock_guard lock(state().mutex);
-    state().allowedMs = ms < 0 ? kTimeAllowedMs : ms;
-}
-
-int timeAllowed() {
-    const std::lock_guard lock(state().mutex);
-    return state().allowedMs;
-}
-
-void setStallHook(std::function<void(const QString&)> hook) {
-    const std::lock_guard lock(state().mutex);
-    state().hook = std::move(hook);
 }
 
 } // namespace bounded

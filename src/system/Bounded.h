@@ -12,8 +12,6 @@
 //
 // The work runs on another thread, so it must own everything it uses (capture by value) and
 // touch no widgets. This knows nothing of what the work does.
-//
-// Seams: the time allowed, and a hook run on the worker before each work, with its place.
 
 #include <QString>
 
@@ -25,28 +23,29 @@ namespace bounded {
 
 constexpr int kTimeAllowedMs = 2000;
 
-// Runs `work` away from this thread; true when it has finished within `allowedMs` (negative:
-// the time allowed). False when it did not, when `place` is still held by a thread left behind,
-// or when no thread could be started; `work` may then still run, later.
-bool run(const QString& place, std::function<void()> work, int allowedMs = -1);
+// How long a caller waits, and what runs on the worker before each work, with its place (a
+// volume that never answers, for a test).
+struct Limits {
+    int allowedMs = kTimeAllowedMs;
+    std::function<void(const QString& place)> before;
+};
+
+// Runs `work` away from this thread; true when it has finished within the time allowed. False
+// when it did not, when `place` is still held by a thread left behind, or when no thread could
+// be started; `work` may then still run, later.
+bool run(const QString& place, std::function<void()> work, const Limits& limits = {});
 
 // The answer of `work`, or none when it did not come in time (see run).
 template <class T>
-std::optional<T> ask(const QString& place, std::function<T()> work, int allowedMs = -1) {
+std::optional<T> ask(const QString& place, std::function<T()> work, const Limits& limits = {}) {
     const auto answer = std::make_shared<std::optional<T>>();
     if (!run(
-            place, [answer, work = std::move(work)] { *answer = work(); }, allowedMs))
+            place, [answer, work = std::move(work)] { *answer = work(); }, limits))
         return std::nullopt;
     return std::move(*answer);
 }
 
 // Whether a thread left behind on `place` has not come back yet.
 bool held(const QString& place);
-
-// --- seams ---
-void setTimeAllowed(int ms); // negative: back to kTimeAllowedMs
-int timeAllowed();
-// Run on the worker thread, before the work, with the call's place; empty for none.
-void setStallHook(std::function<void(const QString& place)> hook);
 
 } // namespace bounded

@@ -2,13 +2,11 @@
 // The local time of day and today's date in the system's short-date format: day and month with
 // two digits and the year with four, in the order and with the separators of the short date of
 // the user's date setting, as Qt reads it (QLocale::system(): LC_ALL, else LC_TIME, else LANG,
-// read once a process). Tests inject either through the seams; nothing here formats anything
-// else.
+// read once a process). Nothing here formats anything else.
 
 #include <QDate>
 #include <QLocale>
 #include <QString>
-#include <functional>
 
 namespace clock_ {
 
@@ -26,9 +24,5 @@ QString shortDate();
 // outside ASCII (the direction marks of some scripts) are left out, as is what stands before
 // the first field or after the last.
 QString formatShortDate(const QLocale& locale, QDate date);
-
-// Seams: empty to return to the system clock.
-void setTimeSource(std::function<TimeOfDay()> source);
-void setDateSource(std::function<QString()> source);
 
 } // namespace clock_

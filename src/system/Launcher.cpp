@@ -8,11 +8,6 @@
 
 namespace launcher {
 namespace {
-QString& opener() {
-    static QString program;
-    return program;
-}
-
 bool isShell(const QString& program) {
     const QString name = QFileInfo(program).fileName();
     return name.compare(QStringLiteral("explorer.exe"), Qt::CaseInsensitive) == 0 ||
@@ -101,14 +96,14 @@ CommandLine splitCommandLine(const QString& line) {
     return cl;
 }
 
-sys::Result<qint64> Shell(const QString& commandLine, int windowStyle) {
+sys::Result<qint64> Shell(const QString& commandLine, int windowStyle, const QString& opener) {
     if (!knownWindowStyle(windowStyle))
         return sys::Error{EINVAL};
     // The system shell is no file here: it is known by the line's first word alone.
     CommandLine cl;
     if (QStringList words = tokens(commandLine);
         words.size() > 1 && isShell(words.first().replace(u'\\', u'/'))) {
-        cl.program = openerProgram();
+        cl.program = opener;
         cl.arguments = words.mid(1);
     } else {
         cl = splitCommandLine(commandLine);
@@ -134,13 +129,6 @@ sys::Result<qint64> ShellProgram(const QString& path, int windowStyle) {
     QString program = path;
     program.replace(u'\\', u'/');
     return startDetached(program, {});
-}
-
-void setOpenerProgram(const QString& program) {
-    opener() = program;
-}
-QString openerProgram() {
-    return opener().isEmpty() ? QStringLiteral("xdg-open") : opener();
 }
 
 } // namespace launcher

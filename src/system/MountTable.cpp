@@ -11,11 +11,6 @@
 namespace mounts {
 namespace {
 
-std::function<QByteArray()>& tableSource() {
-    static std::function<QByteArray()> source;
-    return source;
-}
-
 using Table = std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)>;
 
 // The mounts of a parsed table, in its order. libmount skips the lines it can't read.
@@ -58,14 +53,10 @@ std::vector<Mount> parse(const QByteArray& table) {
 }
 
 std::vector<Mount> current() {
-    if (tableSource())
-        return parse(tableSource()());
-    for (const char* name : {"/proc/self/mountinfo", "/proc/self/mounts"}) {
-        Table parsed(mnt_new_table(), mnt_unref_table);
-        if (parsed && mnt_table_parse_file(parsed.get(), name) == 0 &&
-            mnt_table_get_nents(parsed.get()) > 0)
-            return collect(parsed.get());
-    }
+    for (const char* name : {"/proc/self/mountinfo", "/proc/self/mounts"})
+        if (QFile table(QString::fromLatin1(name)); table.open(QIODevice::ReadOnly))
+            if (auto mounts = parse(table.readAll()); !mounts.empty())
+                return mounts;
     return {};
 }
 
@@ -83,13 +74,9 @@ QString volumeOf(const QString& path, const std::vector<Mount>& mounts) {
     return best;
 }
 
-std::function<QString(const QString&)> lookup() {
-    const auto table = std::make_shared<const std::vector<Mount>>(current());
+VolumeOf lookup(std::vector<Mount> mounts) {
+    const auto table = std::make_shared<const std::vector<Mount>>(std::move(mounts));
     return [table](const QString& path) { return volumeOf(path, *table); };
-}
-
-void setSource(std::function<QByteArray()> source) {
-    tableSource() = std::move(source);
 }
 
 } // namespace mounts

@@ -2,8 +2,6 @@
 // The system's mount table, read through libmount: each mount's point, file system type and
 // source, and whether it is mounted read-only. Reading it touches no volume. It decides nothing
 // about which volumes the user is shown.
-//
-// Seam: the table's text, in place of the system's (setSource).
 
 #include <QByteArray>
 #include <QString>
@@ -24,21 +22,19 @@ struct Mount {
 // point mounted on again is the last mount's; a point that isn't a valid file name is left out.
 std::vector<Mount> parse(const QByteArray& table);
 
-// The process's mounts now: the seam's table when one is set, else the kernel's. No table at
-// all (a bare chroot) gives none, so that everything lies on "/".
+// The process's mounts now, as the kernel lists them (parsed as above). No table at all (a bare
+// chroot) gives none, so that everything lies on "/".
 std::vector<Mount> current();
 
 // The mount point of the volume that holds `path` as written: the longest mount point that
 // contains it, "/" when none does.
 QString volumeOf(const QString& path, const std::vector<Mount>& mounts);
 
-// volumeOf over the mount table as it is now, read once: safe to use on any thread.
-std::function<QString(const QString&)> lookup();
+// volumeOf over `mounts`: safe to use on any thread.
+using VolumeOf = std::function<QString(const QString&)>;
+VolumeOf lookup(std::vector<Mount> mounts);
 
 // Whether `path` is `folder` or lies below it.
 bool within(const QString& path, const QString& folder);
-
-// Reads `source`'s text as the mount table from now on; empty to read the kernel's again.
-void setSource(std::function<QByteArray()> source);
 
 } // namespace mounts

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -77,27 +78,12 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && startsWithNoCase(a, b);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One to eight hex digits and nothing else.
 std::optional<std::uint32_t> parseHex32(std::string_view s) {
-    if (s.empty() || s.size() > 8)
-        return std::nullopt;
     std::uint32_t v = 0;
-    for (char c : s) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        v = v << 4 | static_cast<std::uint32_t>(d);
-    }
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (s.empty() || s.size() > 8 || error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
     return v;
 }
 
@@ -255,7 +241,8 @@ std::optional<std::string> sectionPath(std::string_view line) {
 }
 
 bool startsHexData(std::string_view line) {
-    return !line.empty() && hexDigit(line[0]) >= 0;
+    return !line.empty() &&
+           std::string_view("0123456789abcdefABCDEF").find(line[0]) != std::string_view::npos;
 }
 } // namespace
 

@@ -1,12 +1,10 @@
 #include "Registry.h"
 
-#include "Bounded.h"
 #include "RegHive.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -28,7 +26,6 @@ struct OpenKey {
 };
 
 struct State {
-    QString hivePath;
     std::map<HKEY, OpenKey> open;
     HKEY next = 0x100;
     std::vector<OpenCall> log;
@@ -69,29 +66,19 @@ HiveFile readHiveFile(const QString& path) {
         file.status = HiveFile::Unreadable;
     } else if (S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<std::size_t>(st.st_size) <= kMaxHiveFileBytes) {
-        // One byte more than the limit tells a file that has grown since fstat.
-        constexpr std::size_t kEnough = kMaxHiveFileBytes + 1;
-        file.text.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        file.status = HiveFile::Read;
-        while (got < kEnough) {
-            if (got == file.text.size())
-                file.text.resize(std::min(kEnough, 2 * got));
-            const ssize_t n = ::read(fd, file.text.data() + got, file.text.size() - got);
-            if (n > 0) {
-                got += static_cast<std::size_t>(n);
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                file.status = HiveFile::Unreadable;
-                break;
-            }
+        // A byte more than fstat told reveals a file that has grown since: it is read on, to one
+        // byte past the limit.
+        QFile f;
+        QByteArray text;
+        if (f.open(fd, QIODevice::ReadOnly)) {
+            text = f.read(st.st_size + 1);
+            if (text.size() > st.st_size)
+                text += f.read(qint64(kMaxHiveFileBytes) + 1 - text.size());
         }
-        file.text.resize(got);
-        if (file.status == HiveFile::Read && got > kMaxHiveFileBytes)
-            file.status = HiveFile::Missing;
-        if (file.status != HiveFile::Read)
-            std::string().swap(file.text);
+        if (f.error() != QFileDevice::NoError)
+            file.status = HiveFile::Unreadable;
+        else if (static_cast<std::size_t>(text.size()) <= kMaxHiveFileBytes)
+            file = {HiveFile::Read, text.toStdString()};
         // Read-only for this user, or with no write permission bit at all (so that a read-only
         // hive stays read-only for the superuser too).
         file.readOnly =
@@ -103,8 +90,9 @@ HiveFile readHiveFile(const QString& path) {
 
 // The hive file as read through the bounded worker: one on a volume that doesn't answer within
 // the time allowed (a link into a network share whose server is gone) is no hive file at all.
-HiveFile readHiveFileInTime(const QString& path) {
-    auto file = bounded::ask<HiveFile>(path, [path] { return readHiveFile(path); });
+HiveFile readHiveFileInTime(const QString& path, const bounded::Limits& limits) {
+    auto file = bounded::ask<HiveFile>(
+        path, [path] { return readHiveFile(path); }, limits);
     return file ? std::move(*file) : HiveFile{};
 }
 
@@ -124,11 +112,13 @@ std::shared_ptr<const RegHive> parseHive(std::string text) {
     });
 }
 
-sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired) {
+sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired, const QString& hivePath,
+                       const bounded::Limits& limits) {
     State& s = state();
     OpenKey base;
     if (hKey == HKEY_LOCAL_MACHINE) {
-        HiveFile file = readHiveFileInTime(hivePath());
+        HiveFile file =
+            readHiveFileInTime(hivePath.isEmpty() ? defaultHivePath() : hivePath, limits);
         if (file.status == HiveFile::Unreadable)
             return sys::Error{ERROR_ACCESS_DENIED};
         base.hive = parseHive(std::move(file.text));
@@ -157,10 +147,10 @@ sys::Result<HKEY> open(HKEY hKey, const char* lpSubKey, REGSAM samDesired) {
 }
 } // namespace
 
-sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions,
-                                REGSAM samDesired) {
+sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                const QString& hivePath, const bounded::Limits& limits) {
     Q_UNUSED(ulOptions);
-    auto r = open(hKey, lpSubKey, samDesired);
+    auto r = open(hKey, lpSubKey, samDesired, hivePath, limits);
     state().log.push_back({lpSubKey ? lpSubKey : "", samDesired, r.code()});
     return r;
 }
@@ -194,12 +184,6 @@ sys::Status RegCloseKey(HKEY hKey) {
 QString defaultHivePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/tamizo/system.reg");
-}
-void setHivePath(const QString& path) {
-    state().hivePath = path;
-}
-QString hivePath() {
-    return state().hivePath.isEmpty() ? defaultHivePath() : state().hivePath;
 }
 const std::vector<OpenCall>& openLog() {
     return state().log;

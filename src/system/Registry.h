@@ -1,8 +1,9 @@
 #pragma once
 // The three registry functions the About box reads with, with their usual parameters and
-// return codes, over the machine hive kept as an export text file (see RegHive.h). By default
-// the file is $XDG_DATA_HOME/tamizo/system.reg. Every open of HKEY_LOCAL_MACHINE reads the file
-// afresh, so a key handle sees the hive as it was when it was opened.
+// return codes, over the machine hive kept as an export text file (see RegHive.h), the file that
+// the caller names (by default $XDG_DATA_HOME/tamizo/system.reg). Every open of
+// HKEY_LOCAL_MACHINE reads the file afresh, so a key handle sees the hive as it was when it was
+// opened.
 //
 // The file is opened without blocking and read only when it is a regular file (or a link to
 // one) of at most kMaxHiveFileBytes. A missing file, and anything else at that path (a pipe, a
@@ -19,9 +20,8 @@
 //
 // Each returns a sys::Result that holds the registry's own return code (ERROR_*) when it fails;
 // what it would have written through an out-parameter is the result's value.
-//
-// Test seam: the hive's path, and a record of the opens made.
 
+#include "Bounded.h"
 #include "Result.h"
 
 #include <QString>
@@ -41,8 +41,6 @@ using REGSAM = std::uint32_t;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
-constexpr HKEY HKEY_USERS = 0x80000003;
-constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005;
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
@@ -56,22 +54,18 @@ constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
-constexpr DWORD REG_MULTI_SZ = 7;
 
-constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
-constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
-constexpr REGSAM KEY_NOTIFY = 0x0010;
 constexpr REGSAM KEY_CREATE_LINK = 0x0020;
-constexpr REGSAM READ_CONTROL = 0x00020000;
-constexpr REGSAM KEY_READ = 0x00020019;
+constexpr REGSAM KEY_READ = 0x00020019; // read control, query, enumerate, notify
 
 constexpr std::size_t kMaxHiveFileBytes = 4 << 20; // 4 MiB
 
-// The handle of the key opened.
-sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions,
-                                REGSAM samDesired);
+// The handle of the key opened; an open of HKEY_LOCAL_MACHINE reads the hive at `hivePath`
+// (empty: defaultHivePath()) within `limits`.
+sys::Result<HKEY> RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                const QString& hivePath = {}, const bounded::Limits& limits = {});
 
 // What a query reports of a value: its type code and the number of bytes written (for a string,
 // its terminating NUL included).
@@ -86,11 +80,10 @@ sys::Result<ValueInfo> RegQueryValueExA(HKEY hKey, const char* lpValueName, DWOR
                                         unsigned char* lpData, DWORD cbData);
 sys::Status RegCloseKey(HKEY hKey);
 
-// --- seam ---
 QString defaultHivePath();
-void setHivePath(const QString& path); // empty: back to the default
-QString hivePath();
 
+// A record of the opens, which only tests read: which keys a caller such as the About box
+// opened, with what rights, is seen nowhere else.
 struct OpenCall {
     std::string subKey;
     REGSAM samDesired = 0;

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringDecoder>
 
-#include <cstdint>
-
 namespace {
 QStringDecoder cp1252Decoder() {
     QStringDecoder decoder("windows-1252");
@@ -42,37 +40,7 @@ std::string textcoding::cp1252ToUtf8(std::string_view bytes) {
 }
 
 bool textcoding::isUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0, least = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
+    return QUtf8StringView(s.data(), qsizetype(s.size())).isValidUtf8();
 }
 
 std::string textcoding::utf16leToUtf8(std::string_view bytes) {

@@ -61,11 +61,6 @@ int openFailure(const QByteArray& name, int errnum) {
     return errnum;
 }
 
-bool exists(const QByteArray& name) {
-    struct stat st {};
-    return ::stat(name.constData(), &st) == 0;
-}
-
 // True when, besides `fd`, kSpareDescriptors more descriptors could still be opened: the window
 // system needs some to draw a box (a shared-memory segment, an icon's file), and without them
 // it ends the program.
@@ -139,7 +134,7 @@ sys::Status textfiles::OpenAppend(int number, const QString& path) {
     for (int reopen = 0;; ++reopen) {
         // Two tries: a file that appears between the look and the open is opened as existing.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            b.existed = exists(name);
+            b.existed = QFileInfo::exists(path);
             b.created.clear();
             if (b.existed) {
                 fd = ::open(name.constData(), kFlags);
@@ -156,7 +151,7 @@ sys::Status textfiles::OpenAppend(int number, const QString& path) {
             if (fd >= 0)
                 break;
             const int err = errno;
-            if (attempt == 1 || exists(name) == b.existed)
+            if (attempt == 1 || QFileInfo::exists(path) == b.existed)
                 return sys::Error{openFailure(name, err)};
         }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Fixtures over the forms layer's seams: the message box's answers and the yield hook; and what
-// tests read or set of the forms layer that the program never needs: the pointer shown, a
-// window's outer size.
+// Fixtures over the forms layer's one seam, the message box's answers, and over the yield's
+// signals; and what tests read or set of the forms layer that the program never needs: the
+// pointer shown, a window's outer size.
 
 #include "Events.h"
 #include "Form.h"
@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -28,46 +29,68 @@ class ScopedAnswers : public Scoped<ScopedAnswers> {
                            MessageBox::Handler handler = {})
         : m_handler(std::move(handler)) {
         forget();
-        for (int answer : answers)
-            MessageBox::setNextAnswer(answer);
+        record().answers.assign(answers);
     }
     explicit ScopedAnswers(MessageBox::Handler handler) : ScopedAnswers({}, std::move(handler)) {}
 
     // The boxes shown since the scope began or since forget().
-    const std::vector<MessageBox::Shown>& shown() const { return MessageBox::shown(); }
+    const std::vector<MessageBox::Shown>& shown() const { return record().shown; }
+    // How many of them were answered by default because nothing was scripted.
+    int unscripted() const { return record().unscripted; }
     // Starts the record of boxes afresh (and drops the answers still queued).
     void forget() {
-        MessageBox::reset();
+        record() = {};
         apply();
     }
 
   private:
     friend Scoped<ScopedAnswers>;
+    // What nested scopes share.
+    struct Record {
+        std::deque<int> answers;
+        std::vector<MessageBox::Shown> shown;
+        int unscripted = 0;
+    };
+    static Record& record() {
+        static Record r;
+        return r;
+    }
     void apply() const {
-        MessageBox::setTesting(true);
-        MessageBox::setHandler(m_handler);
+        MessageBox::setAnswerer([handler = m_handler](const MessageBox::Shown& box) {
+            Record& r = record();
+            r.shown.push_back(box);
+            if (!r.answers.empty()) {
+                const int answer = r.answers.front();
+                r.answers.pop_front();
+                return answer;
+            }
+            if (handler)
+                return handler(box);
+            ++r.unscripted;
+            return MessageBox::defaultAnswer(box.style);
+        });
     }
     static void restoreDefault() {
-        MessageBox::reset();
-        MessageBox::setTesting(false);
+        record() = {};
+        MessageBox::setAnswerer(nullptr);
     }
     MessageBox::Handler m_handler;
 };
 
 // While alive, `before` runs at the start of every yield and `after` at its end. It does not
 // change how the yield runs events.
-class ScopedYieldHook : public Scoped<ScopedYieldHook> {
+class ScopedYieldHook {
   public:
-    explicit ScopedYieldHook(std::function<void()> before, std::function<void()> after = {})
-        : m_before(std::move(before)), m_after(std::move(after)) {
-        apply();
+    explicit ScopedYieldHook(std::function<void()> before, std::function<void()> after = {}) {
+        const events::Yields* yields = &events::Yields::instance();
+        if (before)
+            QObject::connect(yields, &events::Yields::starting, &m_receiver, std::move(before));
+        if (after)
+            QObject::connect(yields, &events::Yields::ended, &m_receiver, std::move(after));
     }
 
   private:
-    friend Scoped<ScopedYieldHook>;
-    void apply() const { events::setYieldHook(m_before, m_after); }
-    static void restoreDefault() { events::setYieldHook(nullptr); }
-    std::function<void()> m_before, m_after;
+    QObject m_receiver; // its end disconnects both
 };
 
 // The application-wide pointer on show: pointer::kHourglass or pointer::kDefault.

@@ -1,5 +1,6 @@
 #pragma once
-// Drives the real main window through the seams: scripted answers, actions at numbered yields
+// Drives the real main window, given the services it is made with, through the message box's
+// seam and the yield's signal: scripted answers, actions at numbered yields
 // (counted across nested searches), and a record of the summaries shown. Also finds the window a
 // modal call opened, and drives the save dialog from the main window. It checks nothing itself.
 
@@ -19,7 +20,9 @@
 #include <memory>
 
 struct Harness {
-    std::unique_ptr<Form1> form = std::make_unique<Form1>();
+    explicit Harness(Services services = {}) : form(std::make_unique<Form1>(std::move(services))) {}
+
+    std::unique_ptr<Form1> form;
     std::map<int, reference::Action> actions;
     std::deque<bool> answers; // confirmation answers; Yes when empty
     int yields = 0;

@@ -1,13 +1,9 @@
 #pragma once
 // Helpers shared by the save tests: a file-size limit that makes writes fail part-way, a scope
-// in which even root obeys file permissions, a slow disk, and fixtures over the drive list's
-// seams: a mount table and a readiness probe of the test's choosing.
+// in which even root obeys file permissions, and a mount table of the test's choosing.
 
-#include "DriveListBox.h"
 #include "Files.h"
-#include "ListFile.h"
 #include "MountTable.h"
-#include "Scoped.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -75,50 +71,10 @@ class ObeyPermissions {
     bool m_ok = false;
 };
 
-// While alive, the drive list and the folder list read `table` as the system's mount table. It
-// mounts nothing.
-class ScopedMountTable : public Scoped<ScopedMountTable> {
-  public:
-    explicit ScopedMountTable(const QByteArray& table) : m_table(table) { apply(); }
-
-  private:
-    friend Scoped<ScopedMountTable>;
-    void apply() const {
-        mounts::setSource([table = m_table] { return table; });
-    }
-    static void restoreDefault() { mounts::setSource(nullptr); }
-    QByteArray m_table;
-};
-
-// While alive, the drive list asks `probe` whether a drive is ready, and takes one that has not
-// answered within `timeoutMs` as not ready. It does not stop a probe that never answers.
-class ScopedReadyProbe : public Scoped<ScopedReadyProbe> {
-  public:
-    using Probe = std::function<bool(const QString&)>;
-    ScopedReadyProbe(Probe probe, int timeoutMs) : m_probe(std::move(probe)), m_timeout(timeoutMs) {
-        apply();
-    }
-
-  private:
-    friend Scoped<ScopedReadyProbe>;
-    void apply() const { DriveListBox::setReadyProbe(m_probe, m_timeout); }
-    static void restoreDefault() { DriveListBox::setReadyProbe(nullptr); }
-    Probe m_probe;
-    int m_timeout;
-};
-
-// While alive, `hook` runs on the writing thread before each chunk of a saved block goes to the
-// file, with the items written so far: it can hold the writer as a slow disk would.
-class ScopedChunkHook : public Scoped<ScopedChunkHook> {
-  public:
-    explicit ScopedChunkHook(listfile::ChunkHook hook) : m_hook(std::move(hook)) { apply(); }
-
-  private:
-    friend Scoped<ScopedChunkHook>;
-    void apply() const { listfile::setChunkHook(m_hook); }
-    static void restoreDefault() { listfile::setChunkHook(nullptr); }
-    listfile::ChunkHook m_hook;
-};
+// The mounts of `table` (in /proc/self/mountinfo's layout), for Services::mounts.
+inline std::function<std::vector<mounts::Mount>()> mountTable(const QByteArray& table) {
+    return [table] { return mounts::parse(table); };
+}
 
 // A mount table line in /proc/self/mountinfo's layout.
 inline QByteArray mountLine(const QString& point, const char* type, const char* source) {

@@ -1,13 +1,11 @@
 #pragma once
-// Fixtures over the system layer's seams: the clock, the desktop's opener, the registry's hive
-// file and the bounded worker.
+// What tests give the windows in place of the system's services (Services.h): a date, an
+// opener, a hive file, volumes that never answer.
 
 #include "Bounded.h"
-#include "Clock.h"
 #include "Files.h"
-#include "Launcher.h"
 #include "Registry.h"
-#include "Scoped.h"
+#include "Services.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -17,48 +15,38 @@
 #include <memory>
 #include <thread>
 
-// While alive, the clock gives `date` as today's short date (a null text: the system's date)
-// and the times of day that `time` returns (none: the system's time). It fakes nothing else.
-class ScopedClock : public Scoped<ScopedClock> {
-  public:
-    using TimeSource = std::function<clock_::TimeOfDay()>;
-    explicit ScopedClock(const QString& date, TimeSource time = {})
-        : m_date(date), m_time(std::move(time)) {
-        apply();
-    }
-    explicit ScopedClock(TimeSource time) : ScopedClock(QString(), std::move(time)) {}
+// Services whose today's short date is `date`, the others the system's.
+inline Services datedServices(const QString& date) {
+    Services services;
+    services.shortDate = [date] { return date; };
+    return services;
+}
 
-  private:
-    friend Scoped<ScopedClock>;
-    void apply() const {
-        std::function<QString()> date;
-        if (!m_date.isNull())
-            date = [d = m_date] { return d; };
-        clock_::setDateSource(std::move(date));
-        clock_::setTimeSource(m_time);
-    }
-    static void restoreDefault() {
-        clock_::setDateSource(nullptr);
-        clock_::setTimeSource(nullptr);
-    }
-    QString m_date;
-    TimeSource m_time;
-};
+// Services whose registry hive is the file at `path`, the others the system's.
+inline Services hiveAt(const QString& path) {
+    Services services;
+    services.hivePath = path;
+    return services;
+}
 
-// While alive, the desktop's opener is a script that records every line it is started with
-// (its own path, then its arguments), or the program `opener` when one is given, such as one
-// that does not exist. Afterwards the desktop's own opener. It starts nothing itself.
-class ScopedLauncher : public Scoped<ScopedLauncher> {
+// The desktop's opener for the windows given services(): a script that records every line it
+// is started with (its own path, then its arguments), or the program `opener` when one is
+// given, such as one that does not exist. It starts nothing itself.
+class TestOpener {
   public:
-    ScopedLauncher() : m_program(m_dir.filePath("opener.sh")) {
+    TestOpener() : m_program(m_dir.filePath("opener.sh")) {
         // Should the script not be written, nothing real may start in its place.
         if (!files::writeRecorder(m_program, m_dir.filePath("started")))
             m_program = m_dir.filePath("no-opener");
-        apply();
     }
-    explicit ScopedLauncher(const QString& opener) : m_program(opener) { apply(); }
+    explicit TestOpener(const QString& opener) : m_program(opener) {}
 
     const QString& program() const { return m_program; }
+    Services services() const {
+        Services services;
+        services.opener = m_program;
+        return services;
+    }
     // The lines the recording opener has been started with, so far.
     QString recorded() const {
         QFile f(m_dir.filePath("started"));
@@ -66,23 +54,18 @@ class ScopedLauncher : public Scoped<ScopedLauncher> {
     }
 
   private:
-    friend Scoped<ScopedLauncher>;
-    void apply() const { launcher::setOpenerProgram(m_program); }
-    static void restoreDefault() { launcher::setOpenerProgram(QString()); }
     QTemporaryDir m_dir;
     QString m_program;
 };
 
-// While alive, the registry reads its hive from the file at `path`, and the log of the keys
-// opened starts empty. Afterwards the default hive. It never touches the user's own hive.
-class ScopedHive : public Scoped<ScopedHive> {
+// A hive file at `path` for the windows given services() and the registry functions given
+// path(); the log of the keys opened starts empty. It never touches the user's own hive.
+class TestHive {
   public:
-    explicit ScopedHive(const QString& path) : m_path(path) {
-        apply();
-        registry::clearOpenLog();
-    }
+    explicit TestHive(const QString& path) : m_path(path) { registry::clearOpenLog(); }
 
     const QString& path() const { return m_path; }
+    Services services() const { return hiveAt(m_path); }
     // Puts a file holding `text` at the path in place of the one there (read-only if asked).
     bool write(const QByteArray& text, bool readOnly = false) const {
         QFile::remove(m_path);
@@ -93,46 +76,37 @@ class ScopedHive : public Scoped<ScopedHive> {
     }
 
   private:
-    friend Scoped<ScopedHive>;
-    void apply() const { registry::setHivePath(m_path); }
-    static void restoreDefault() { registry::setHivePath(QString()); }
     QString m_path;
 };
 
-// While alive, the places named never answer, as a volume whose server is gone: the bounded
-// worker's threads on them wait until the fixture ends, and callers wait `allowedMs` for them.
+// Places that never answer, as a volume whose server is gone, for the calls given limits(): the
+// bounded worker's threads on them wait until this ends, and callers wait `allowedMs` for them.
 // asked() counts the threads started on those places. At its end the threads are let go and
 // waited for, so that no test finds a place still held by another's.
-class ScopedSilentPlaces : public Scoped<ScopedSilentPlaces> {
+class SilentPlaces {
   public:
-    ScopedSilentPlaces(const QStringList& places, int allowedMs)
-        : m_places(places.begin(), places.end()), m_allowedMs(allowedMs) {
-        apply();
-    }
-    ~ScopedSilentPlaces() {
+    SilentPlaces(const QStringList& places, int allowedMs)
+        : m_places(places.begin(), places.end()), m_allowedMs(allowedMs) {}
+    ~SilentPlaces() {
         m_release.set_value();
         for (const QString& place : m_places)
             for (int i = 0; i < 5000 && bounded::held(place); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    SilentPlaces(const SilentPlaces&) = delete;
+    SilentPlaces& operator=(const SilentPlaces&) = delete;
     int asked() const { return *m_asked; }
+    bounded::Limits limits() const {
+        return {m_allowedMs,
+                [places = m_places, asked = m_asked, gate = m_gate](const QString& place) {
+                    if (places.contains(place)) {
+                        ++*asked;
+                        gate.wait();
+                    }
+                }};
+    }
 
   private:
-    friend Scoped<ScopedSilentPlaces>;
-    void apply() const {
-        bounded::setTimeAllowed(m_allowedMs);
-        bounded::setStallHook(
-            [places = m_places, asked = m_asked, gate = m_gate](const QString& place) {
-                if (places.contains(place)) {
-                    ++*asked;
-                    gate.wait();
-                }
-            });
-    }
-    static void restoreDefault() {
-        bounded::setTimeAllowed(-1);
-        bounded::setStallHook(nullptr);
-    }
     QSet<QString> m_places;
     int m_allowedMs;
     std::shared_ptr<std::atomic<int>> m_asked = std::make_shared<std::atomic<int>>(0);
