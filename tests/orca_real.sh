@@ -66,6 +66,9 @@ EOF
 cat >"$w/orca-logged.py" <<'EOF'
 import os, sys, time
 sys.path.insert(1, '/usr/lib/python3/dist-packages')
+# Orca's own start-up imports these first; newer Orca meets a circular import when speech comes
+# first.
+from orca import debug, messages, settings, script_manager
 from orca import speech
 log = open(os.environ['ORCA_REAL_LOG'], 'a', buffering=1)
 speak = speech._speak
@@ -178,7 +181,7 @@ press Tab
 promptly '^Iniciar el cálculo'
 press space
 promptly '^alerta ¿Desea borrar la lista de números actual\?$'
-promptly '^Sí botón de pulsación'
+promptly '^Sí botón( de pulsación)?'
 press Return
 line=$(hears 10 'Cálculo terminado') || exit 1
 count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
@@ -208,13 +211,13 @@ promptly '¿Desea borrar la lista'
 press Return
 # The summary follows the question within a tenth of a second here, and Orca then at times tells
 # only its focused button; the count is read from the list's name below.
-hears 30 'Aceptar botón de pulsación' >/dev/null
+hears 30 'Aceptar botón( de pulsación)?' >/dev/null
 press Return
 promptly '^Iniciar el cálculo'
 press Tab Tab Tab
 line=$(promptly '^Números primos, [0-9]+ elementos') || exit 1
 echo "$line"
-count=$(echo "$line" | grep -oE '[0-9]+ elementos' | cut -d' ' -f1)
+count=$(echo "$line" | grep -oE '[0-9]+ elementos' | head -n1 | cut -d' ' -f1)
 [ "$count" -ge 1000000 ] || fail "only $count items"
 promptly '^[0-9]+\.$'
 press Home
@@ -243,8 +246,10 @@ echo "The About box:"
 press F10 Left
 promptly '^Acerca de\.\.\.\.?$'
 press Return
-promptly '^Acerca de Tamizo diálogo Tamizo, programado por .* calculada\.$' 2.0
-promptly '^Versión [0-9]+\.[0-9]+\.[0-9]+ Visite: .+ Contacto: [^ ]+@[^ ]+$' 2.0
+# The whole text, in one announcement or more, in the order the reader finds it on screen.
+promptly '^Acerca de Tamizo diálogo Tamizo, programado por ' 2.0
+promptly 'la posibilidad de guardar la lista calculada\.' 2.0
+promptly 'Versión [0-9]+\.[0-9]+\.[0-9]+ Visite: Página personal de .+ Contacto: [^ ]+@[^ ]+' 2.0
 press Tab Tab
 promptly 'enlace\.$'
 press Escape
@@ -258,16 +263,16 @@ type_text 4294967295
 press Tab space
 promptly '¿Desea borrar la lista'
 press Return
-hears 10 '^Iniciar el cálculo botón de pulsación' >/dev/null
+hears 10 '^Iniciar el cálculo botón( de pulsación)?' >/dev/null
 press Tab
-promptly '^Detener botón de pulsación' "$stop_latency"
+promptly '^Detener botón( de pulsación)?' "$stop_latency"
 press space
 line=$(promptly 'Cálculo terminado' "$max_latency") || exit 1
 echo "$line"
 count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
 [ "$count" -lt 203280222 ] || fail "the search ended before Detener stopped it"
 press Return
-promptly '^Detener botón de pulsación'
+promptly '^Detener botón( de pulsación)?'
 
 ! grep -q ' SAY 0 porciento' "$ORCA_REAL_LOG" || fail "Orca told of the cleared strip"
 echo "PASS"

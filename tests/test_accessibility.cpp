@@ -143,7 +143,9 @@ class AccessibilityTest : public QObject {
         row("Cancelar", "Form2", "Command2", A::Button, "Cancelar");
         row("title", "frmAbout", "lblTitle", A::StaticText,
             "Tamizo, programado por Quorvaldi en 2003");
-        row("version", "frmAbout", "lblVersion", A::StaticText, "Versión 1.0.0");
+        // The version line also says the short lines after it, which screen readers pass over.
+        row("version", "frmAbout", "lblVersion", A::StaticText,
+            "Versión 1.0.0 Visite: Página personal de Quorvaldi Contacto: autor@quorvaldi.example");
         row("home page link", "frmAbout", "Label2", A::Link, "Página personal de Quorvaldi");
         row("Aceptar", "frmAbout", "cmdOK", A::Button, "Aceptar");
         row("system information", "frmAbout", "cmdSysInfo", A::Button, "Info. del sistema...");

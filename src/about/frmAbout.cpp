@@ -163,11 +163,12 @@ QString frmAbout::versionText(int major, int minor, int revision) {
 void frmAbout::Form_Load() {
     lblVersion->setText(
         versionText(TAMIZO_VERSION_MAJOR, TAMIZO_VERSION_MINOR, TAMIZO_VERSION_REVISION));
-    // Screen readers read a dialog's sentences as it opens but pass over its short lines, so the
-    // description holds those: the version, the home page and the contact, as shown.
-    setAccessibleDescription(QStringList{lblVersion->text(), Label1->text() + u' ' + Label2->text(),
-                                         Label3->text() + u' ' + Label4->text()}
-                                 .join(u'\n'));
+    // Screen readers read a dialog's sentences as it opens but pass over lines of one or two
+    // words, and some read a dialog's description in place of its sentences: so the version
+    // line, read as the first of those short lines, also says the home page and the contact.
+    lblVersion->setAccessibleName(QStringList{lblVersion->text(), Label1->text(), Label2->text(),
+                                              Label3->text(), Label4->text()}
+                                      .join(u' '));
 }
 
 void frmAbout::cmdOK_Click() {

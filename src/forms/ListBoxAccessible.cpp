@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -205,6 +206,47 @@ QRect ListRowAccessible::rect() const {
         return {};
     return QRect(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
 }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+namespace {
+QVariant placeInList(const ListBox* list, std::optional<int> index) {
+    QHash<QString, QString> attributes{
+        {QStringLiteral("setsize"), QString::number(list->ListCount())}};
+    if (index)
+        attributes.insert(QStringLiteral("posinset"), QString::number(*index + 1));
+    return QVariant::fromValue(attributes);
+}
+} // namespace
+
+void* ListBoxAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::AttributesInterface)
+        return static_cast<QAccessibleAttributesInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QList<QAccessible::Attribute> ListBoxAccessible::attributeKeys() const {
+    return {QAccessible::Attribute::Custom};
+}
+
+QVariant ListBoxAccessible::attributeValue(QAccessible::Attribute key) const {
+    return key == QAccessible::Attribute::Custom ? placeInList(list(), std::nullopt) : QVariant();
+}
+
+void* ListRowAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::AttributesInterface)
+        return static_cast<QAccessibleAttributesInterface*>(this);
+    return nullptr;
+}
+
+QList<QAccessible::Attribute> ListRowAccessible::attributeKeys() const {
+    return {QAccessible::Attribute::Custom};
+}
+
+QVariant ListRowAccessible::attributeValue(QAccessible::Attribute key) const {
+    return key == QAccessible::Attribute::Custom && isValid() ? placeInList(m_list, m_index)
+                                                              : QVariant();
+}
+#endif
 
 QAccessible::State ListRowAccessible::state() const {
     QAccessible::State s;

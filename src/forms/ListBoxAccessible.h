@@ -21,10 +21,19 @@
 class ListBox;
 class ListRowsAccessible;
 
+// Where Qt passes attributes on to screen readers (from 6.8), the list tells its length as
+// "setsize" and each row its place as "posinset": newer screen readers read those before they
+// count the rows shown.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using ListAttributes = QAccessibleAttributesInterface;
+#else
+struct ListAttributes {};
+#endif
+
 // The list: its name, with the item count, and its one child, the rows' container. It does
 // not expose the list's scroll bar, and the scroll bar tells no value changes of its own: the
 // rows tell where the list stands.
-class ListBoxAccessible : public QAccessibleWidget {
+class ListBoxAccessible : public QAccessibleWidget, public ListAttributes {
   public:
     explicit ListBoxAccessible(ListBox* list);
     ~ListBoxAccessible() override;
@@ -43,6 +52,12 @@ class ListBoxAccessible : public QAccessibleWidget {
 
     ListRowsAccessible* rows() const;
     ListBox* list() const;
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void* interface_cast(QAccessible::InterfaceType t) override;
+    QList<QAccessible::Attribute> attributeKeys() const override;
+    QVariant attributeValue(QAccessible::Attribute key) const override;
+#endif
 
   private:
     mutable QAccessible::Id m_rows = 0;
@@ -83,7 +98,7 @@ class ListRowsAccessible : public QAccessibleInterface {
 };
 
 // One row of a list box: its item's text, its place on screen, selected or not.
-class ListRowAccessible : public QAccessibleInterface {
+class ListRowAccessible : public QAccessibleInterface, public ListAttributes {
   public:
     ListRowAccessible(ListBox* list, int index) : m_list(list), m_index(index) {}
 
@@ -103,6 +118,11 @@ class ListRowAccessible : public QAccessibleInterface {
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void* interface_cast(QAccessible::InterfaceType t) override;
+    QList<QAccessible::Attribute> attributeKeys() const override;
+    QVariant attributeValue(QAccessible::Attribute key) const override;
+#endif
 
   private:
     QPointer<ListBox> m_list;
