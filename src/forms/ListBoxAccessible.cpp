@@ -9,7 +9,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -208,15 +207,16 @@ QRect ListRowAccessible::rect() const {
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-namespace {
-QVariant placeInList(const ListBox* list, std::optional<int> index) {
+QVariant ListAttributes::attributeValue(QAccessible::Attribute key) const {
+    const auto [list, index] = place();
+    if (key != QAccessible::Attribute::Custom || !list)
+        return {};
     QHash<QString, QString> attributes{
         {QStringLiteral("setsize"), QString::number(list->ListCount())}};
     if (index)
         attributes.insert(QStringLiteral("posinset"), QString::number(*index + 1));
     return QVariant::fromValue(attributes);
 }
-} // namespace
 
 void* ListBoxAccessible::interface_cast(QAccessible::InterfaceType t) {
     if (t == QAccessible::AttributesInterface)
@@ -224,27 +224,18 @@ void* ListBoxAccessible::interface_cast(QAccessible::InterfaceType t) {
     return QAccessibleWidget::interface_cast(t);
 }
 
-QList<QAccessible::Attribute> ListBoxAccessible::attributeKeys() const {
-    return {QAccessible::Attribute::Custom};
-}
-
-QVariant ListBoxAccessible::attributeValue(QAccessible::Attribute key) const {
-    return key == QAccessible::Attribute::Custom ? placeInList(list(), std::nullopt) : QVariant();
+std::pair<const ListBox*, std::optional<int>> ListBoxAccessible::place() const {
+    return {list(), std::nullopt};
 }
 
 void* ListRowAccessible::interface_cast(QAccessible::InterfaceType t) {
-    if (t == QAccessible::AttributesInterface)
-        return static_cast<QAccessibleAttributesInterface*>(this);
-    return nullptr;
+    return t == QAccessible::AttributesInterface
+               ? static_cast<QAccessibleAttributesInterface*>(this)
+               : nullptr;
 }
 
-QList<QAccessible::Attribute> ListRowAccessible::attributeKeys() const {
-    return {QAccessible::Attribute::Custom};
-}
-
-QVariant ListRowAccessible::attributeValue(QAccessible::Attribute key) const {
-    return key == QAccessible::Attribute::Custom && isValid() ? placeInList(m_list, m_index)
-                                                              : QVariant();
+std::pair<const ListBox*, std::optional<int>> ListRowAccessible::place() const {
+    return {isValid() ? m_list.data() : nullptr, m_index};
 }
 #endif
 

@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QPointer>
 #include <deque>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 class ListBox;
 class ListRowsAccessible;
@@ -25,7 +27,17 @@ class ListRowsAccessible;
 // "setsize" and each row its place as "posinset": newer screen readers read those before they
 // count the rows shown.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-using ListAttributes = QAccessibleAttributesInterface;
+class ListAttributes : public QAccessibleAttributesInterface {
+  public:
+    QList<QAccessible::Attribute> attributeKeys() const override {
+        return {QAccessible::Attribute::Custom};
+    }
+    QVariant attributeValue(QAccessible::Attribute key) const override;
+
+  protected:
+    // The list, or none once it is gone, and the row's index in it (none for the list itself).
+    virtual std::pair<const ListBox*, std::optional<int>> place() const = 0;
+};
 #else
 struct ListAttributes {};
 #endif
@@ -55,8 +67,7 @@ class ListBoxAccessible : public QAccessibleWidget, public ListAttributes {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void* interface_cast(QAccessible::InterfaceType t) override;
-    QList<QAccessible::Attribute> attributeKeys() const override;
-    QVariant attributeValue(QAccessible::Attribute key) const override;
+    std::pair<const ListBox*, std::optional<int>> place() const override;
 #endif
 
   private:
@@ -120,8 +131,7 @@ class ListRowAccessible : public QAccessibleInterface, public ListAttributes {
     QAccessible::State state() const override;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void* interface_cast(QAccessible::InterfaceType t) override;
-    QList<QAccessible::Attribute> attributeKeys() const override;
-    QVariant attributeValue(QAccessible::Attribute key) const override;
+    std::pair<const ListBox*, std::optional<int>> place() const override;
 #endif
 
   private:
