@@ -193,12 +193,20 @@ int runFullList(int argc, char** argv, int roomMiB, const QString& folder) {
         MessageBox::build(b)->grab();
         return int(b.style == 36 ? MessageBox::Yes : MessageBox::Ok);
     });
+    // Looked for until it is on screen: a dialog being made may let events through before it is.
     auto pressInDialog = [](auto press) {
-        QTimer::singleShot(0, [press] {
+        auto* look = new QTimer;
+        look->setInterval(5);
+        QObject::connect(look, &QTimer::timeout, [look, press] {
             QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            look->stop();
+            look->deleteLater();
             dialog->grab();
             press(dialog);
         });
+        look->start();
     };
     auto searchWholeRange = [&] {
         form.Text1->setText(QStringLiteral("4294967295"));
