@@ -30,11 +30,23 @@ if [ -z "${TAMIZO_ORCA_SESSION:-}" ]; then
         command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
     done
     locale -a 2>/dev/null | grep -qix es_es.utf8 || { echo "missing the es_ES.UTF-8 locale"; exit 1; }
-    log=$(mktemp)
-    TAMIZO_ORCA_SESSION=1 dbus-run-session -- bash "$0" "$prog" 2>"$log"
-    status=$?
-    [ "$status" -ne 0 ] && { echo "--- the session's messages:"; tail -n 40 "$log"; }
-    rm -f "$log"
+    # Orca 48 (Debian 13) at times misses the focus or the box that a closing box hands on when
+    # one modal window follows another quickly: about one run in three here, with the program's
+    # focus where it should be (the next key moves on from it). There the whole walk gets three
+    # tries, and every failed one is shown; Orca 43 gets one.
+    orca_major=$(python3 -c 'import sys; sys.path.insert(1, "/usr/lib/python3/dist-packages")
+from orca import orca_platform; print(orca_platform.version.split(".")[0])' 2>/dev/null)
+    tries=1
+    [ "${orca_major:-0}" -ge 44 ] 2>/dev/null && tries=3
+    for try in $(seq "$tries"); do
+        log=$(mktemp)
+        TAMIZO_ORCA_SESSION=1 dbus-run-session -- bash "$0" "$prog" 2>"$log"
+        status=$?
+        [ "$status" -ne 0 ] && { echo "--- the session's messages:"; tail -n 40 "$log"; }
+        rm -f "$log"
+        [ "$status" -eq 0 ] && break
+        [ "$try" -lt "$tries" ] && echo "=== Orca $orca_major, try $try of $tries failed: once more"
+    done
     exit "$status"
 fi
 
@@ -166,14 +178,6 @@ promptly() {
         fail "«${line#* }» came $latency s after the key (limit ${2:-$max_latency} s)"
 }
 
-# What Orca says when a box closes and the window below has the keyboard again: the focused
-# control. Orca 48 with Qt 6.8 (Debian 13) at times tells only the window («Tamizo marco») and
-# not the focus it got back, although the focus is there (the next key moves on from it); there
-# the window alone is also taken as the step done.
-back=''
-orca_major=$(python3 -c 'import sys; sys.path.insert(1, "/usr/lib/python3/dist-packages"); from orca import orca_platform; print(orca_platform.version.split(".")[0])' 2>/dev/null || echo 0)
-[ "${orca_major:-0}" -ge 44 ] 2>/dev/null && back='Tamizo marco$|'
-
 hears 30 'Lector de pantalla activado' >/dev/null
 (cd "$w/work" && exec taskset -c 0 "$prog" >"$w/program.log" 2>&1) &
 pids+=($!)
@@ -194,7 +198,7 @@ press Return
 line=$(hears 10 'Cálculo terminado') || exit 1
 count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
 press Return
-promptly "^(${back}Iniciar el cálculo)"
+promptly '^Iniciar el cálculo'
 press Tab Tab Tab
 promptly "^Números primos, $count elementos"
 promptly '^2999\.$'
@@ -221,7 +225,7 @@ press Return
 # only its focused button; the count is read from the list's name below.
 hears 30 'Aceptar botón( de pulsación)?' >/dev/null
 press Return
-promptly "^(${back}Iniciar el cálculo)"
+promptly '^Iniciar el cálculo'
 press Tab Tab Tab
 line=$(promptly '^Números primos, [0-9]+ elementos') || exit 1
 echo "$line"
@@ -271,7 +275,7 @@ type_text 4294967295
 press Tab space
 promptly '¿Desea borrar la lista'
 press Return
-hears 10 "^(${back}Iniciar el cálculo botón)" >/dev/null
+hears 10 '^Iniciar el cálculo botón' >/dev/null
 press Tab
 promptly '^Detener botón( de pulsación)?' "$stop_latency"
 press space
@@ -280,7 +284,7 @@ echo "$line"
 count=$(echo "$line" | grep -oE '[0-9]+ primos calculados' | cut -d' ' -f1)
 [ "$count" -lt 203280222 ] || fail "the search ended before Detener stopped it"
 press Return
-promptly "^(${back}Detener botón)"
+promptly '^Detener botón'
 
 ! grep -q ' SAY 0 porciento' "$ORCA_REAL_LOG" || fail "Orca told of the cleared strip"
 echo "PASS"

@@ -389,28 +389,6 @@ class AccessibilityTest : public QObject {
         QCOMPARE(toldOn(QAccessible::Focus), focused);
     }
 
-    // Once a dialog over the window closes, the focus it gave back is told again, for a reader
-    // that took the window's activation after the focus.
-    void focusIsToldAgainWhenADialogCloses() {
-        Form1 form;
-        activate(form);
-        form.Command1->setFocus();
-        Notices notices;
-        QTimer look;
-        look.setInterval(5);
-        connect(&look, &QTimer::timeout, [&] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                look.stop();
-                box->close();
-            }
-        });
-        look.start();
-        form.mAbout->trigger();
-        activate(form); // as the desktop does once the dialog is gone
-        QTRY_VERIFY(!notices.of(QAccessible::Focus).empty());
-        QCOMPARE(notices.of(QAccessible::Focus).back().object, form.Command1);
-    }
-
     void noticesArePacedDuringASearch() {
         Notices notices;
         Harness h;

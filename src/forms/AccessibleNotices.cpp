@@ -1,9 +1,7 @@
 #include "AccessibleNotices.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QMetaMethod>
-#include <QWidget>
 
 namespace {
 // Hears from Qt when a screen reader comes or goes.
@@ -51,29 +49,6 @@ void a11y::send(QAccessibleEvent& event) {
         emit notifier.sent(event);
     else
         QAccessible::updateAccessibility(&event);
-}
-
-void a11y::retellFocusOnReturn() {
-    if (!listening())
-        return;
-
-    QTimer::singleShot(kRetellFocusMs, [] {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !focus->isActiveWindow())
-            return;
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(focus);
-        // The focused part of the control, such as a list's focused row.
-        for (int depth = 0; iface && depth < 4; ++depth) {
-            QAccessibleInterface* inner = iface->focusChild();
-            if (!inner || inner == iface)
-                break;
-            iface = inner;
-        }
-        if (!iface)
-            return;
-        QAccessibleEvent told(iface, QAccessible::Focus);
-        send(told);
-    });
 }
 
 void a11y::dropStaleInterface(QObject* object, bool (*isRight)(QAccessibleInterface*)) {

@@ -37,13 +37,6 @@ class ListeningNotifier : public QObject {
 // Hands the notice to Qt's bridge, or to the receivers of ListeningNotifier::sent.
 void send(QAccessibleEvent& event);
 
-// After a modal window closes, the focus goes back to the window below. A screen reader may take
-// that window's activation after the focus it brings, and then tell only the window: so the
-// focus is told once more a moment later, if the focus's window is still the active one. A reader
-// that follows the focus already passes over a second notice of the same object.
-void retellFocusOnReturn();
-inline constexpr int kRetellFocusMs = 300;
-
 // Qt keeps the first interface it makes for an object. One made before the object got the
 // interface it is meant to have (while it was being built, say) is thrown away here, so the
 // next query makes the right one; `isRight` tells them apart.

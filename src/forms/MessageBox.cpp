@@ -1,6 +1,5 @@
 #include "MessageBox.h"
 
-#include "AccessibleNotices.h"
 #include "DialogWindow.h"
 #include "Pacer.h"
 
@@ -106,7 +105,6 @@ int MessageBox::MsgBox(const QString& prompt, int style, const std::optional<QSt
     openBoxes().emplace_back(mb.get());
     mb->exec();
     std::erase_if(openBoxes(), [&](const QPointer<QDialog>& p) { return p == mb.get() || !p; });
-    a11y::retellFocusOnReturn();
     // The button pressed; Esc and the close box press the escape button (No, or the only one).
     if (const QAbstractButton* pressed = mb->clickedButton())
         return pressed->property(kAnswer).toInt();

@@ -1,6 +1,5 @@
 #include "Form1.h"
 
-#include "AccessibleNotices.h"
 #include "CandidateJudge.h"
 #include "Events.h"
 #include "FittedSurface.h"
@@ -442,7 +441,6 @@ void Form1::mAbout_Click() {
     // A new dialog each time, with no owner; it is gone once it closes.
     frmAbout dialog(m_services);
     dialog.exec();
-    a11y::retellFocusOnReturn();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,5 @@
 #include "Form2.h"
 
-#include "AccessibleNotices.h"
 #include "BlockSave.h"
 #include "DialogWindow.h"
 #include "DirListBox.h"
@@ -143,7 +142,6 @@ Form2::Form2(const PrimeStore& lista, Services services, QWidget* parent)
 void Form2::showModal(const PrimeStore& lista, const Services& services) {
     Form2 dialog(lista, services); // no owner; gone when this returns
     dialog.exec();
-    a11y::retellFocusOnReturn();
 }
 
 bool Form2::saving() {
