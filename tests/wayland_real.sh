@@ -23,8 +23,9 @@ log=$private_wayland_dir/protocol.log
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
+# The protocol log names an object "interface@id" (libwayland before 1.23) or "interface#id".
 # The toplevel windows made so far, one id a line, in the order made.
-toplevels() { sed -n 's/.*get_toplevel(new id xdg_toplevel@\([0-9]*\)).*/\1/p' "$log"; }
+toplevels() { sed -n 's/.*get_toplevel(new id xdg_toplevel[@#]\([0-9]*\)).*/\1/p' "$log"; }
 # wait_toplevel N: waits until the program has made N toplevel windows.
 wait_toplevel() {
     for _ in $(seq 300); do
@@ -37,8 +38,9 @@ wait_toplevel() {
 parent_of_newest() {
     local id line
     id=$(toplevels | tail -1)
-    line=$(grep -n "get_toplevel(new id xdg_toplevel@$id)" "$log" | tail -1 | cut -d: -f1)
-    tail -n "+$line" "$log" | sed -n "s/.*xdg_toplevel@$id\.set_parent(xdg_toplevel@\([0-9]*\)).*/\1/p" | head -1
+    line=$(grep -n "get_toplevel(new id xdg_toplevel[@#]$id)" "$log" | tail -1 | cut -d: -f1)
+    tail -n "+$line" "$log" |
+        sed -n "s/.*xdg_toplevel[@#]$id\.set_parent(xdg_toplevel[@#]\([0-9]*\)).*/\1/p" | head -1
 }
 # opens NAME N PARENT-ID: the Nth toplevel has appeared, transient for PARENT-ID.
 opens() {
@@ -70,8 +72,8 @@ pid=$!
 wait_toplevel 1 || { echo "FAIL no main window"; exit 1; }
 # The keys go to the window once the compositor has given it the keyboard; a slow start (under
 # the sanitizers, on a busy machine) may take many seconds.
-for _ in $(seq 300); do grep -q 'wl_keyboard@[0-9]*\.enter' "$log" && break; sleep 0.1; done
-grep -q 'wl_keyboard@[0-9]*\.enter' "$log" || { echo "FAIL the main window never had the keyboard"; exit 1; }
+for _ in $(seq 300); do grep -q 'wl_keyboard[@#][0-9]*\.enter' "$log" && break; sleep 0.1; done
+grep -q 'wl_keyboard[@#][0-9]*\.enter' "$log" || { echo "FAIL the main window never had the keyboard"; exit 1; }
 sleep 1
 main=$(toplevels | head -1)
 xdotool mousemove 1020 760
