@@ -65,6 +65,8 @@ class Keeper : public QObject {
         }
     }
 
+    bool held() const { return m_size.isValid() && (m_restoring || large()); }
+
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
@@ -125,10 +127,21 @@ QWidget* forms::opener() {
     return nullptr;
 }
 
-void forms::keepOverOpener(QWidget* window) {
+namespace {
+Keeper* keeperOf(const QWidget* window) {
     // Only a Keeper bears that name; Keeper has no meta-object of its own to look it up by.
-    auto* keeper = static_cast<Keeper*>(
+    return static_cast<Keeper*>(
         window->findChild<QObject*>(QStringLiteral("keepOverOpener"), Qt::FindDirectChildrenOnly));
+}
+} // namespace
+
+bool forms::heldByDesktop(const QWidget* window) {
+    const Keeper* keeper = keeperOf(window);
+    return keeper && keeper->held();
+}
+
+void forms::keepOverOpener(QWidget* window) {
+    Keeper* keeper = keeperOf(window);
     if (!keeper)
         keeper = new Keeper(window);
     keeper->keepSize();

@@ -21,6 +21,11 @@ QWidget* opener();
 // opener when it is shown, and keeps its fixed size, if it has one, as described above.
 void keepOverOpener(QWidget* window);
 
+// Whether the desktop now holds `window` at a size it configured: while the window is maximised
+// or full screen, and until the desktop has given it back its own size. A window that sizes
+// itself must not do so then, or the program breaks the protocol and is ended.
+bool heldByDesktop(const QWidget* window);
+
 // When `dialog`, with a title bar and borders, is larger than the available area of the
 // screen it opens on, moves its controls into a scrolling area that fits that area. The controls
 // keep their places, sizes and tab order.
