@@ -320,17 +320,29 @@ class SaveFileTest : public QObject {
                                            "c. 2026---\r\n"));
     }
 
+    void longListIsWrittenWholeAsTheListShowsIt_data() {
+        // Whole blocks go past the cache, the rest the ordinary way: wherever the file ended.
+        QTest::addColumn<int>("before");
+        QTest::newRow("a new file") << 0;
+        QTest::newRow("one byte before") << 1;
+        QTest::newRow("a block less one before") << int(textfiles::kDirectBlock) - 1;
+        QTest::newRow("a whole block before") << int(textfiles::kDirectBlock);
+        QTest::newRow("three blocks and some before") << 3 * int(textfiles::kDirectBlock) + 1234;
+    }
     void longListIsWrittenWholeAsTheListShowsIt() {
         // Longer than 32767 items and several buffers long; every line must be the item's own text.
+        QFETCH(int, before);
         PrimeStore list;
         for (quint32 v = 0; v < 400000; ++v)
             QVERIFY(list.append(v * 10737u + (v % 7)));
         QTemporaryDir dir;
         const QString path = dir.filePath("long.txt");
+        const QByteArray old(before, 'x');
+        QVERIFY(before == 0 || writeFile(path, old));
         QVERIFY(textfiles::OpenAppend(1, path).ok());
         QVERIFY(listfile::writeBlock(1, QStringLiteral("d"), list).ok());
         QVERIFY(textfiles::CloseAll().ok());
-        QByteArray expected = "---Tamizo, d---\r\n";
+        QByteArray expected = old + "---Tamizo, d---\r\n";
         for (qint64 j = 0; j < list.size(); ++j)
             expected += QByteArray::number(list.at(j)) + "\r\n";
         QVERIFY(expected.size() > 3 * listfile::kChunkBytes);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 static_assert(listfile::kChunkBytes >= qsizetype(listtext::kLineMax));
 
@@ -45,35 +47,80 @@ QString listfile::header(const QString& shortDate) {
     return QStringLiteral("---Tamizo, ") + shortDate + QStringLiteral("---");
 }
 
+namespace {
+// A chunk buffer on a block boundary, for direct writing.
+struct AlignedDelete {
+    void operator()(char* p) const {
+        ::operator delete[](p, std::align_val_t(textfiles::kDirectBlock));
+    }
+};
+using AlignedBuffer = std::unique_ptr<char[], AlignedDelete>;
+} // namespace
+
 sys::Status listfile::writeBlock(int fileNumber, const QString& shortDate, const PrimeStore& items,
                                  Progress* progress) {
-    const auto buffer = std::make_unique<char[]>(kChunkBytes);
+    // Long runs of whole blocks go to the disk directly, the rest the ordinary way. The buffer's
+    // first byte stands for a file offset on a block boundary: the block holding the file's end
+    // at first, then the block holding the first byte not yet written (kept from the chunk
+    // before, less than a block).
+    constexpr ptrdiff_t kBlock = textfiles::kDirectBlock;
+    const AlignedBuffer buffer(static_cast<char*>(
+        ::operator new[](size_t(kChunkBytes), std::align_val_t(size_t(kBlock)))));
     char* const begin = buffer.get();
     char* const end = begin + kChunkBytes;
-    char* p = begin;
-    int64_t written = 0; // items in the chunks gone out
-    auto drain = [&](int64_t upTo) -> sys::Status {
+    const std::optional<textfiles::Before> before = textfiles::before(fileNumber);
+    const qint64 fileEnd = before ? before->length : 0; // the file is locked: only we write it
+    char* from = begin + fileEnd % kBlock;              // the first byte not written
+    char* p = from;
+    int64_t written = 0; // items whose lines have all gone out
+    auto drain = [&](int64_t upTo, bool last) -> sys::Status {
         if (progress && progress->cancelled.load(std::memory_order_relaxed))
             return sys::Error{ECANCELED};
         if (progress && progress->beforeChunk)
             progress->beforeChunk(written);
-        const sys::Status s = textfiles::WriteBytes(fileNumber, {begin, p - begin});
-        p = begin;
-        if (!s)
-            return s;
-        written = upTo;
+        // Up to a block boundary the ordinary way, whole blocks directly, and a last part
+        // shorter than a block kept for the next chunk, unless this is the last.
+        char* const boundary =
+            begin + std::min(p - begin, (from - begin + kBlock - 1) / kBlock * kBlock);
+        if (boundary > from) {
+            if (const auto s = textfiles::WriteBytes(fileNumber, {from, boundary - from}); !s)
+                return s;
+            from = boundary;
+        }
+        char* const blocksEnd = begin + (p - begin) / kBlock * kBlock;
+        if (blocksEnd > from) {
+            if (const auto s = textfiles::WriteDirect(fileNumber, {from, blocksEnd - from}); !s)
+                return s;
+            from = blocksEnd;
+        }
+        if (last) {
+            if (const auto s = textfiles::WriteBytes(fileNumber, {from, p - from}); !s)
+                return s;
+            from = p;
+        }
+        // Items whose line ends are still to go are not written yet.
+        const int64_t kept =
+            std::count(static_cast<const char*>(from), static_cast<const char*>(p), '\n');
+        written = upTo - kept;
         if (progress)
             progress->written.store(written, std::memory_order_relaxed);
-        return s;
+        char* const moved = begin + (from - begin) % kBlock;
+        std::memmove(moved, from, size_t(p - from));
+        p = moved + (p - from);
+        from = moved;
+        return {};
     };
 
     QByteArray head = textfiles::toAnsi(header(shortDate));
     head.append("\r\n", 2);
-    if (head.size() <= kChunkBytes) {
+    if (head.size() <= end - p - kBlock) {
         std::memcpy(p, head.constData(), static_cast<size_t>(head.size()));
         p += head.size();
     } else if (const auto s = textfiles::WriteBytes(fileNumber, head); !s) {
         return s;
+    } else {
+        // The file's end has moved on by a header that took the ordinary way.
+        from = p = begin + (fileEnd + head.size()) % kBlock;
     }
 
     // The count is read once; a full buffer goes to the file and is filled again.
@@ -84,8 +131,8 @@ sys::Status listfile::writeBlock(int fileNumber, const QString& shortDate, const
         p += filled.bytes;
         next = filled.next;
         if (next == count)
-            return drain(next);
-        if (const auto s = drain(next); !s)
+            return drain(next, true);
+        if (const auto s = drain(next, false); !s)
             return s;
     }
 }

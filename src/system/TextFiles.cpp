@@ -19,6 +19,7 @@ namespace {
 struct Entry {
     int fd = -1;
     textfiles::Before before;
+    bool directRefused = false; // the file system refused a direct write once
 };
 
 std::map<int, Entry>& table() {
@@ -225,6 +226,40 @@ sys::Status textfiles::WriteBytes(int number, QByteArrayView bytes) {
         left -= n;
     }
     return {};
+}
+
+sys::Status textfiles::WriteDirect(int number, QByteArrayView bytes) {
+    Entry* e = find(number);
+    if (!e)
+        return sys::Error{EBADF};
+    Q_ASSERT(reinterpret_cast<quintptr>(bytes.data()) % kDirectBlock == 0);
+    Q_ASSERT(bytes.size() % kDirectBlock == 0);
+    const int flags = e->directRefused ? -1 : ::fcntl(e->fd, F_GETFL);
+    if (flags != -1 && ::fcntl(e->fd, F_SETFL, flags | O_DIRECT) == 0) {
+        int failure = 0;
+        while (!bytes.isEmpty()) {
+            const ssize_t n = ::write(e->fd, bytes.data(), static_cast<size_t>(bytes.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failure = n < 0 ? errno : EIO;
+                break;
+            }
+            bytes = bytes.sliced(n);
+            if (n % kDirectBlock != 0)
+                break; // the rest is no longer on a block boundary: the ordinary way
+        }
+        // Back to ordinary writing before anything else happens to the file.
+        if (::fcntl(e->fd, F_SETFL, flags) != 0)
+            return sys::Error{errno};
+        if (failure == EINVAL)
+            e->directRefused = true; // the file system's answer to direct writing
+        else if (failure != 0)
+            return sys::Error{failure};
+    } else {
+        e->directRefused = true;
+    }
+    return WriteBytes(number, bytes);
 }
 
 sys::Status textfiles::Flush(int number) {

@@ -58,6 +58,13 @@ sys::Status OpenAppend(int number, const QString& path);
 
 // Bytes exactly as given (the caller has encoded them and added the line ends).
 sys::Status WriteBytes(int number, QByteArrayView bytes);
+// Bytes written past the system's cache, straight from `bytes` to the disk: for long writes,
+// which would otherwise cost a copy of every byte and push everything else out of the cache.
+// `bytes` must start on a kDirectBlock boundary in memory, be whole blocks long, and go at a
+// file end on a block boundary. Where the file system refuses that, they are written as
+// WriteBytes would, and so is everything after; any other failure is the write's own.
+constexpr qsizetype kDirectBlock = 4096;
+sys::Status WriteDirect(int number, QByteArrayView bytes);
 // Everything written so far has reached the file (and, where the system can say so, the disk).
 sys::Status Flush(int number);
 
