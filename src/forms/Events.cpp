@@ -23,7 +23,7 @@ class Pace {
   public:
     static constexpr Clock::duration kMaxQuiet = std::chrono::microseconds(300);
     static constexpr Clock::duration kReadEvery = std::chrono::microseconds(20);
-    static constexpr int kMaxStride = 64;
+    static constexpr int kMaxStride = 256;
 
     // Yields to come that will not read the clock.
     int quiet() const { return m_countdown - 1; }
