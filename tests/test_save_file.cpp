@@ -351,8 +351,14 @@ class SaveFileTest : public QObject {
         QVERIFY(got == expected);
     }
 
+    void writerReportsFailureAndRollbackRestoresFile_data() {
+        // How far the file-size limit lets the block go before it fails it.
+        QTest::addColumn<int>("through");
+        QTest::newRow("in the part before the first block boundary") << 100;
+        QTest::newRow("in the whole blocks written past the cache") << 10000;
+    }
     void writerReportsFailureAndRollbackRestoresFile() {
-        // The limit lets the block start and fails it part-way.
+        QFETCH(int, through);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.txt");
         const QByteArray old = "---Tamizo, antes---\r\n1\r\n";
@@ -363,11 +369,11 @@ class SaveFileTest : public QObject {
         QVERIFY(textfiles::OpenAppend(1, path).ok());
         sys::Status s;
         {
-            FileSizeLimit limit(old.size() + 100);
+            FileSizeLimit limit(old.size() + through);
             s = listfile::writeBlock(1, QStringLiteral("d"), list);
         }
         QCOMPARE(s.code(), EFBIG);
-        QCOMPARE(QFileInfo(path).size(), old.size() + 100); // the part that got through
+        QCOMPARE(QFileInfo(path).size(), old.size() + through); // the part that got through
         QVERIFY(textfiles::Rollback(1).ok());
         QCOMPARE(readAll(path), old);
     }
