@@ -65,13 +65,19 @@ class Keeper : public QObject {
         }
     }
 
-    bool held() const { return m_size.isValid() && (m_restoring || large()); }
-
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
         case QEvent::Show:
-            shown();
+        case QEvent::LayoutRequest:
+            // A window sizes itself again when it is shown (a maximised window is shown again
+            // when it is restored) and on a layout request. While the desktop holds it at the
+            // size it configured, it must not: a strict desktop ends the program for another
+            // size. Its own size comes back from the desktop.
+            if (held())
+                return true;
+            if (e->type() == QEvent::Show)
+                shown();
             break;
         case QEvent::Resize:
         case QEvent::WindowStateChange:
@@ -102,6 +108,9 @@ class Keeper : public QObject {
         keepSize();
     }
 
+    // Maximised or full screen, or not yet given its own size back.
+    bool held() const { return m_size.isValid() && (m_restoring || large()); }
+
     bool large() const {
         const QWindow* handle = m_window->windowHandle();
         return (m_window->windowState() & kLarge) || (handle && handle->windowStates() & kLarge);
@@ -127,21 +136,10 @@ QWidget* forms::opener() {
     return nullptr;
 }
 
-namespace {
-Keeper* keeperOf(const QWidget* window) {
-    // Only a Keeper bears that name; Keeper has no meta-object of its own to look it up by.
-    return static_cast<Keeper*>(
-        window->findChild<QObject*>(QStringLiteral("keepOverOpener"), Qt::FindDirectChildrenOnly));
-}
-} // namespace
-
-bool forms::heldByDesktop(const QWidget* window) {
-    const Keeper* keeper = keeperOf(window);
-    return keeper && keeper->held();
-}
-
 void forms::keepOverOpener(QWidget* window) {
-    Keeper* keeper = keeperOf(window);
+    // Only a Keeper bears that name; Keeper has no meta-object of its own to look it up by.
+    auto* keeper = static_cast<Keeper*>(
+        window->findChild<QObject*>(QStringLiteral("keepOverOpener"), Qt::FindDirectChildrenOnly));
     if (!keeper)
         keeper = new Keeper(window);
     keeper->keepSize();

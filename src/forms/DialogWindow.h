@@ -4,7 +4,8 @@
 // desktop opens it over that window and keeps it above it while it is shown. A window of fixed
 // size stays that size: where the program draws its own title bar (Wayland), whose maximise
 // button ignores the window's flags, a request to maximise or to go full screen is followed and
-// then undone, instead of answering the desktop with a size that would break the protocol. A
+// then undone, instead of answering the desktop with a size that would break the protocol (until
+// the desktop gives the window its size back, the window doesn't size itself). A
 // dialog larger than its screen shows its controls in a scrolling area that fits the screen.
 // It decides nothing about what the dialog holds.
 
@@ -20,11 +21,6 @@ QWidget* opener();
 // Makes `window` (a top-level widget without parent) transient for the window that is the
 // opener when it is shown, and keeps its fixed size, if it has one, as described above.
 void keepOverOpener(QWidget* window);
-
-// Whether the desktop now holds `window` at a size it configured: while the window is maximised
-// or full screen, and until the desktop has given it back its own size. A window that sizes
-// itself must not do so then, or the program breaks the protocol and is ended.
-bool heldByDesktop(const QWidget* window);
 
 // When `dialog`, with a title bar and borders, is larger than the available area of the
 // screen it opens on, moves its controls into a scrolling area that fits that area. The controls

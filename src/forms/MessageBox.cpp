@@ -58,13 +58,6 @@ class Box : public QMessageBox {
     // The toolkit lays the box out again when it is shown and whenever its style or font
     // changes, turning the label's wrapping back on for a wide line.
     bool event(QEvent* e) override {
-        // The toolkit sizes the box again when it is shown (a maximised box is shown again when
-        // it is restored) and on a layout request. While the desktop holds the box at the size
-        // it configured, neither may change it; the box's own size was settled when it opened,
-        // and the desktop gives it back.
-        if (forms::heldByDesktop(this) &&
-            (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest))
-            return true;
         const bool done = QMessageBox::event(e);
         if (isVisible() && prompt && prompt->wordWrap())
             settle();
